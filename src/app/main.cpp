@@ -1,0 +1,6 @@
+#include "shell/programentry.h"
+
+int main(int argc, char *argv[])
+{
+    return shell::runThalassix(argc, argv);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Every table of the local database, as data: the fresh schema, the seed builder,
+// the upgrade fixtures and the central column lists all come from this one list.
+namespace foundation::schema {
+
+enum class Type { Long, Integer, Byte, Decimal, Text, Memo, Binary, YesNo, DateTime, Double };
+
+inline constexpr int currentVersion = 9;
+inline constexpr int noLimit = 1000;
+
+struct Column {
+    QString name;
+    Type type;
+    int width = 0;          // characters, for Text
+    QString defaultValue;   // SQL literal, empty for none
+    bool notNull = false;
+    int since = 0;          // first schema version that has it
+    int until = noLimit;    // first version that no longer has it
+};
+
+struct Index {
+    QString name;
+    QString table;
+    QStringList columns;
+    int since = 0;
+    int until = noLimit;
+};
+
+struct ForeignKey {
+    QString name;
+    QString column;
+    QString refTable;
+    QString refColumn;
+    int until = noLimit;
+};
+
+struct Table {
+    QString name;
+    QVector<Column> columns;
+    QStringList primaryKey;     // one INTEGER column becomes the rowid key
+    QString primaryKeyName;     // a named constraint, when the table has one
+    bool autoKey = false;       // the database numbers the key on insert
+    QVector<ForeignKey> foreignKeys;
+    int since = 0;
+
+    const Column *column(const QString &name) const;
+    bool existsAt(int version) const { return version >= since; }
+};
+
+const QVector<Table> &tables();
+const QVector<Index> &indexes();
+const Table &table(const QString &name);
+
+QString sqlType(const Column &column);
+// CREATE TABLE and CREATE INDEX statements of the schema at a version.
+QStringList createStatements(int version = currentVersion);
+
+} // namespace foundation::schema

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Stored passwords are sealed with a random per-user key kept in a file only the user
+// can read. The key is created on first use.
+
+// The key file: $APPDATA/Thalassix/secret.key when APPDATA is set, else in the XDG
+// config home.
+QString secretKeyFile();
+
+// "v1:" followed by base64 of nonce and sealed text. Throws std::runtime_error when
+// the key cannot be created or read.
+QString protectSecret(const QString &clear);
+
+// The clear text, or nothing when the text was not sealed with this user's key or
+// was altered.
+std::optional<QString> unprotectSecret(const QString &stored);
+
+} // namespace platform

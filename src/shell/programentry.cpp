@@ -1,0 +1,71 @@
+#include "programentry.h"
+
+#include "foundation/context.h"
+#include "foundation/datamodule.h"
+#include "foundation/startup.h"
+#include "platform/dberror.h"
+#include "platform_widgets/frmprogress.h"
+#include "platform_widgets/qtdialogs.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+
+namespace shell {
+
+int runThalassix(int argc, char *argv[])
+{
+    platform::SingleInstance instance(QStringLiteral("Thalassix"));
+    if (!instance.tryAcquire())
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Thalassix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Thalassix"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    foundation::Context context;
+    const foundation::CommandLine options = foundation::fnParseCommandLine(QApplication::arguments());
+    context.debugMode = options.debugMode;
+    context.ignoreUpdateMode = options.ignoreUpdateMode;
+    foundation::Context::install(&context);
+
+    if (!context.ignoreUpdateMode) {
+        const auto started = foundation::subApplyPendingUpdate(
+            foundation::fnPendingUpdateFolder(), QApplication::applicationFilePath(),
+            [](const QString &program, const QString &argument) {
+                QProcess::startDetached(program, {argument});
+            });
+        if (started == foundation::PendingUpdate::LauncherStarted)
+            return 0;
+    }
+
+    platform::QtDialogs dialogs;
+    platform::TfrmProgress progress;
+    context.dialogs = &dialogs;
+    context.progress = &progress;
+
+    foundation::TfrmData frmData(context);
+    context.frmData = &frmData;
+    try {
+        frmData.DataModuleCreate(foundation::fnReadDatabaseSettings(QApplication::applicationFilePath()));
+    } catch (const foundation::StartupError &e) {
+        dialogs.error(e.message());
+        return 1;
+    } catch (const platform::DbError &e) {
+        dialogs.error(QStringLiteral("Thalassix could not prepare the logbook %1: %2")
+                          .arg(frmData.databasePath(), e.message()));
+        return 1;
+    }
+
+    QMainWindow frmCommandCentre;
+    frmCommandCentre.setWindowTitle(QStringLiteral("Thalassix"));
+    frmCommandCentre.resize(640, 480);
+    frmCommandCentre.show();
+    const int result = QApplication::exec();
+    foundation::Context::install(nullptr);
+    return result;
+}
+
+} // namespace shell
