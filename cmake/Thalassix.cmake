@@ -6,7 +6,7 @@ set(THALASSIX_VERSION_MARKER_SOURCE "${CMAKE_BINARY_DIR}/generated/version_marke
 file(CONFIGURE OUTPUT "${THALASSIX_VERSION_MARKER_SOURCE}" CONTENT
 "// Generated: the version marker stamped into this executable.
 extern \"C\" {
-__attribute__((used)) const char thalassix_version_marker[] = \"@@THALASSIX-VERSION@@:${PROJECT_VERSION}\";
+__attribute__((used)) const char thalassix_version_marker[] = \"@@THALASSIX\" \"-VERSION@@:${PROJECT_VERSION}\";
 }
 ")
 

@@ -79,7 +79,7 @@ def main():
 
     countries = sorted(((display_name(e), e["alpha_2"]) for e in entries),
                        key=lambda c: sort_key(c[0]))
-    flag_index = {code: i for i, code in enumerate(sorted(codes))}
+    flag_index = {code: index for index, code in zip(flag_positions(), sorted(codes))}
 
     OUTPUT.parent.mkdir(parents=True, exist_ok=True)
     with open(OUTPUT, "w", encoding="utf-8", newline="") as f:
@@ -89,6 +89,16 @@ def main():
         for country_id, (name, code) in enumerate(countries, start=1):
             writer.writerow([country_id, continents[code], code, name,
                              0 if code in NO_DIVING else 1, flag_index[code]])
+
+
+# Flag pictures in code order. 0 belongs to countries the diver creates, and 226 and
+# 227 are the pictures that mark local and global places, so no country takes them.
+def flag_positions():
+    index = 1
+    while True:
+        if index not in (226, 227):
+            yield index
+        index += 1
 
 
 if __name__ == "__main__":

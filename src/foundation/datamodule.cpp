@@ -376,7 +376,7 @@ void TfrmData::fillPlaceholderPictures()
     fill(imgStars, 2);
     fill(imgSmallStars, 11);
     fill(imgFaces, 5);
-    fill(imgFlags, 228);
+    fill(imgFlags, 252); // a flag for every country, and the two place markers at 226 and 227
     fill(imgLevel, 4);
 }
 

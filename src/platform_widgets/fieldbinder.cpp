@@ -1,0 +1,105 @@
+#include "fieldbinder.h"
+
+#include "platform/daytime.h"
+#include "platform/dataset.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+namespace platform {
+
+FieldBinder::FieldBinder(DataSet *set, QObject *parent) : QObject(parent), m_set(set)
+{
+    connect(set, &DataSet::opened, this, &FieldBinder::refresh);
+    connect(set, &DataSet::currentChanged, this, &FieldBinder::refresh);
+    connect(set, &DataSet::stateChanged, this, &FieldBinder::refresh);
+    connect(set, &DataSet::valueChanged, this, [this] {
+        if (!m_showing)
+            refresh();
+    });
+}
+
+void FieldBinder::add(const QString &column, std::function<void(const QVariant &)> show)
+{
+    m_bindings.append({column, std::move(show)});
+    if (m_set->isOpen())
+        refresh();
+}
+
+void FieldBinder::write(const QString &column, const QVariant &value)
+{
+    if (m_showing || !m_set->isOpen() || m_set->recNo() < 0)
+        return;
+    m_showing = true;
+    m_set->setValue(column, value);
+    m_showing = false;
+}
+
+void FieldBinder::refresh()
+{
+    if (!m_set->isOpen())
+        return;
+    m_showing = true;
+    for (const Binding &b : std::as_const(m_bindings))
+        b.show(m_set->recNo() < 0 ? QVariant() : m_set->value(b.column));
+    m_showing = false;
+}
+
+void FieldBinder::bind(QLineEdit *edit, const QString &column, int maxLength)
+{
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &text) { write(column, text); });
+    add(column, [edit](const QVariant &v) { edit->setText(v.toString()); });
+}
+
+void FieldBinder::bind(QPlainTextEdit *edit, const QString &column)
+{
+    connect(edit, &QPlainTextEdit::textChanged, this,
+            [this, edit, column] { write(column, edit->toPlainText()); });
+    add(column, [edit](const QVariant &v) {
+        if (edit->toPlainText() != v.toString())
+            edit->setPlainText(v.toString());
+    });
+}
+
+void FieldBinder::bind(QSpinBox *edit, const QString &column)
+{
+    connect(edit, &QSpinBox::valueChanged, this, [this, column](int value) { write(column, value); });
+    add(column, [edit](const QVariant &v) { edit->setValue(v.toInt()); });
+}
+
+void FieldBinder::bind(QDoubleSpinBox *edit, const QString &column)
+{
+    connect(edit, &QDoubleSpinBox::valueChanged, this, [this, column](double value) { write(column, value); });
+    add(column, [edit](const QVariant &v) { edit->setValue(v.toDouble()); });
+}
+
+void FieldBinder::bind(QCheckBox *edit, const QString &column)
+{
+    connect(edit, &QCheckBox::toggled, this, [this, column](bool on) { write(column, on ? 1 : 0); });
+    add(column, [edit](const QVariant &v) { edit->setChecked(v.toInt() != 0); });
+}
+
+void FieldBinder::bind(QDateEdit *edit, const QString &column)
+{
+    connect(edit, &QDateEdit::dateChanged, this,
+            [this, column](const QDate &date) { write(column, daytime::fromDate(date)); });
+    add(column, [edit](const QVariant &v) {
+        edit->setDate(v.isNull() ? edit->minimumDate() : daytime::toDate(v.toDouble()));
+    });
+}
+
+void FieldBinder::bind(QTimeEdit *edit, const QString &column)
+{
+    connect(edit, &QTimeEdit::timeChanged, this,
+            [this, column](const QTime &time) { write(column, daytime::fromTime(time)); });
+    add(column, [edit](const QVariant &v) { edit->setTime(daytime::toTime(v.toDouble())); });
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTimeEdit;
+
+namespace platform {
+
+class DataSet;
+
+// Ties editor widgets to columns of a data set, as data-aware controls do: the
+// widgets show the current row, and typing puts the set into edit state.
+class FieldBinder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FieldBinder(DataSet *set, QObject *parent = nullptr);
+
+    // A line edit also takes the column's width as its maximum length.
+    void bind(QLineEdit *edit, const QString &column, int maxLength = 0);
+    void bind(QPlainTextEdit *edit, const QString &column);
+    void bind(QSpinBox *edit, const QString &column);
+    void bind(QDoubleSpinBox *edit, const QString &column);
+    void bind(QCheckBox *edit, const QString &column);
+    // Dates and times are day numbers in the data set.
+    void bind(QDateEdit *edit, const QString &column);
+    void bind(QTimeEdit *edit, const QString &column);
+
+    // Shows the current row's values in every bound widget.
+    void refresh();
+
+private:
+    struct Binding {
+        QString column;
+        std::function<void(const QVariant &)> show;
+    };
+
+    void add(const QString &column, std::function<void(const QVariant &)> show);
+    void write(const QString &column, const QVariant &value);
+
+    DataSet *m_set;
+    QVector<Binding> m_bindings;
+    bool m_showing = false;
+};
+
+} // namespace platform

@@ -1,0 +1,267 @@
+#include "platform/dataset.h"
+#include "platform/datasetmodel.h"
+#include "platform/dberror.h"
+#include "platform_widgets/fieldbinder.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::DataSet;
+
+namespace {
+const QString connection = QStringLiteral("tst");
+}
+
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void postWritesInsertAndEditThroughBeforePost();
+    void failedPostKeepsTheEdit();
+    void calculatedAndLookupColumns();
+    void filterTakesLiteralsExactly_data();
+    void filterTakesLiteralsExactly();
+    void bookmarkSurvivesReopen();
+    void removeAndCancel();
+    void parametersAreBound();
+    void modelFollowsTheDataSet();
+    void binderPutsTheSetIntoEdit();
+
+private:
+    void exec(const QString &sql);
+    DataSet *buddies();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DataSet> m_set;
+    std::unique_ptr<DataSet> m_tanks;
+};
+
+void TestDataSet::exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connection));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+void TestDataSet::init()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(m_dir.filePath(QStringLiteral("t%1.db").arg(QDateTime::currentMSecsSinceEpoch())));
+    QVERIFY(db.open());
+    exec("CREATE TABLE tblTank (Tank_ID INTEGER PRIMARY KEY, Tank_Name VARCHAR(50))");
+    exec("CREATE TABLE tblLog (Log_Seq INTEGER PRIMARY KEY AUTOINCREMENT, Log_Buddy VARCHAR(50), "
+         "Log_Depth REAL, Tank_ID INTEGER, Log_Sync_Status INTEGER DEFAULT 0, Change_DateTime REAL)");
+    exec("INSERT INTO tblTank VALUES (1, '12 Litre'), (2, '15 Litre')");
+    exec("INSERT INTO tblLog (Log_Buddy, Log_Depth, Tank_ID) VALUES ('Anna', 12, 1), "
+         "('O''Neil', 18.5, 2), ('Anna', 30, NULL), ('O', 5, 1)");
+    m_tanks = std::make_unique<DataSet>(connection);
+    m_tanks->setSql(QStringLiteral("SELECT * FROM tblTank"));
+    m_tanks->open();
+}
+
+void TestDataSet::cleanup()
+{
+    m_set.reset();
+    m_tanks.reset();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+DataSet *TestDataSet::buddies()
+{
+    m_set = std::make_unique<DataSet>(connection);
+    m_set->setSql(QStringLiteral("SELECT * FROM tblLog ORDER BY Log_Seq"));
+    m_set->setUpdateTable(QStringLiteral("tblLog"), QStringLiteral("Log_Seq"));
+    return m_set.get();
+}
+
+void TestDataSet::postWritesInsertAndEditThroughBeforePost()
+{
+    DataSet *set = buddies();
+    int hookRuns = 0;
+    set->setBeforePost([&](DataSet &s) {
+        ++hookRuns;
+        s.setValue(QStringLiteral("Log_Sync_Status"), s.state() == DataSet::State::Insert ? 1 : 2);
+    });
+    set->open();
+    set->append();
+    set->setValue(QStringLiteral("Log_Buddy"), QStringLiteral("Zoë 🐠 \"Reef\""));
+    set->post();
+    const QVariant newKey = set->value(QStringLiteral("Log_Seq"));
+    QVERIFY(newKey.toInt() > 4); // the database numbered it and we read it back
+
+    QVERIFY(set->locate(QStringLiteral("Log_Seq"), 1));
+    set->edit();
+    set->setValue(QStringLiteral("Log_Depth"), 12.5);
+    set->post();
+    QCOMPARE(hookRuns, 2);
+
+    QSqlQuery q(QSqlDatabase::database(connection));
+    q.exec("SELECT Log_Buddy, Log_Sync_Status FROM tblLog WHERE Log_Seq = " + newKey.toString());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Zoë 🐠 \"Reef\""));
+    QCOMPARE(q.value(1).toInt(), 1);
+    q.exec("SELECT Log_Depth, Log_Sync_Status, Log_Buddy FROM tblLog WHERE Log_Seq = 1");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 12.5);
+    QCOMPARE(q.value(1).toInt(), 2);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Anna"));
+}
+
+void TestDataSet::failedPostKeepsTheEdit()
+{
+    DataSet *set = buddies();
+    set->setBeforePost([](DataSet &) { throw platform::DbError(QStringLiteral("refused")); });
+    set->open();
+    set->setValue(QStringLiteral("Log_Buddy"), QStringLiteral("Bob"));
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, set->post());
+    QCOMPARE(set->state(), DataSet::State::Edit);
+    QCOMPARE(set->value(QStringLiteral("Log_Buddy")).toString(), QStringLiteral("Bob"));
+    set->cancel();
+    QCOMPARE(set->value(QStringLiteral("Log_Buddy")).toString(), QStringLiteral("Anna"));
+}
+
+void TestDataSet::calculatedAndLookupColumns()
+{
+    DataSet *set = buddies();
+    set->addCalculatedColumn(QStringLiteral("Depth_Text"));
+    set->addLookupColumn(QStringLiteral("Tank_Name"), m_tanks.get(), QStringLiteral("Tank_ID"),
+                         QStringLiteral("Tank_ID"), QStringLiteral("Tank_Name"));
+    set->setOnCalcFields([](platform::Record &r) {
+        r.setValue(QStringLiteral("Depth_Text"),
+                   QStringLiteral("%1 m").arg(r.value(QStringLiteral("Log_Depth")).toDouble()));
+    });
+    set->open();
+    QCOMPARE(set->value(QStringLiteral("Depth_Text")).toString(), QStringLiteral("12 m"));
+    QCOMPARE(set->value(QStringLiteral("Tank_Name")).toString(), QStringLiteral("12 Litre"));
+    set->moveTo(2);
+    QVERIFY(set->value(QStringLiteral("Tank_Name")).isNull()); // no tank row
+
+    // Changing a column recomputes them while editing, and post keeps them out of the table.
+    set->setValue(QStringLiteral("Log_Depth"), 22);
+    set->setValue(QStringLiteral("Tank_ID"), 2);
+    QCOMPARE(set->value(QStringLiteral("Depth_Text")).toString(), QStringLiteral("22 m"));
+    QCOMPARE(set->value(QStringLiteral("Tank_Name")).toString(), QStringLiteral("15 Litre"));
+    set->post();
+    QCOMPARE(set->value(QStringLiteral("Tank_Name")).toString(), QStringLiteral("15 Litre"));
+}
+
+void TestDataSet::filterTakesLiteralsExactly_data()
+{
+    QTest::addColumn<QString>("buddy");
+    QTest::addColumn<int>("count");
+    QTest::newRow("quote inside") << "O'Neil" << 1;
+    QTest::newRow("prefix of a name") << "O" << 1;
+    QTest::newRow("two rows") << "Anna" << 2;
+    QTest::newRow("looks like SQL") << "' OR '1'='1" << 0;
+}
+
+void TestDataSet::filterTakesLiteralsExactly()
+{
+    QFETCH(QString, buddy);
+    QFETCH(int, count);
+    DataSet *set = buddies();
+    set->open();
+    set->setFilter(QStringLiteral("Log_Buddy"), buddy);
+    QCOMPARE(set->recordCount(), count);
+    for (int row = 0; row < set->recordCount(); ++row)
+        QCOMPARE(set->valueAt(row, QStringLiteral("Log_Buddy")).toString(), buddy);
+    set->clearFilter();
+    QCOMPARE(set->recordCount(), 4);
+}
+
+void TestDataSet::bookmarkSurvivesReopen()
+{
+    DataSet *set = buddies();
+    set->open();
+    set->moveTo(2);
+    const QVariant mark = set->bookmark();
+    exec("INSERT INTO tblLog (Log_Seq, Log_Buddy) VALUES (0, 'First now')");
+    set->open();
+    QCOMPARE(set->recNo(), 0);
+    QVERIFY(set->gotoBookmark(mark));
+    QCOMPARE(set->recNo(), 3);
+    QCOMPARE(set->value(QStringLiteral("Log_Seq")), mark);
+
+    exec("DELETE FROM tblLog WHERE Log_Seq = " + mark.toString());
+    set->open();
+    QVERIFY(!set->gotoBookmark(mark));
+    QCOMPARE(set->recNo(), 0);
+}
+
+void TestDataSet::removeAndCancel()
+{
+    DataSet *set = buddies();
+    set->open();
+    set->append();
+    set->cancel();
+    QCOMPARE(set->recordCount(), 4);
+    set->moveTo(1);
+    set->remove();
+    QCOMPARE(set->recordCount(), 3);
+    QCOMPARE(set->value(QStringLiteral("Log_Buddy")).toString(), QStringLiteral("Anna"));
+    QSqlQuery q(QSqlDatabase::database(connection));
+    q.exec("SELECT COUNT(*) FROM tblLog");
+    q.next();
+    QCOMPARE(q.value(0).toInt(), 3);
+}
+
+void TestDataSet::parametersAreBound()
+{
+    DataSet set(connection);
+    set.setSql(QStringLiteral("SELECT * FROM tblLog WHERE Log_Buddy = :Buddy"));
+    set.setParam(QStringLiteral("Buddy"), QStringLiteral("O'Neil"));
+    set.open();
+    QCOMPARE(set.recordCount(), 1);
+    QCOMPARE(set.value(QStringLiteral("Log_Depth")).toDouble(), 18.5);
+}
+
+void TestDataSet::modelFollowsTheDataSet()
+{
+    DataSet *set = buddies();
+    platform::DataSetModel model(set, {QStringLiteral("Log_Buddy"), QStringLiteral("Log_Depth")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    set->open();
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("O'Neil"));
+    set->append();
+    set->setValue(QStringLiteral("Log_Buddy"), QStringLiteral("Kai"));
+    set->post();
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.data(model.index(4, 0)).toString(), QStringLiteral("Kai"));
+    set->moveTo(0);
+    set->remove();
+    set->setFilter(QStringLiteral("Log_Buddy"), QStringLiteral("Anna"));
+    QCOMPARE(model.rowCount(), 1);
+    set->close();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDataSet::binderPutsTheSetIntoEdit()
+{
+    DataSet *set = buddies();
+    set->open();
+    QLineEdit edit;
+    platform::FieldBinder binder(set);
+    binder.bind(&edit, QStringLiteral("Log_Buddy"), 50);
+    QCOMPARE(edit.text(), QStringLiteral("Anna"));
+    QCOMPARE(edit.maxLength(), 50);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("Maya"));
+    QCOMPARE(set->state(), DataSet::State::Edit);
+    QCOMPARE(set->value(QStringLiteral("Log_Buddy")).toString(), QStringLiteral("Maya"));
+    set->next(); // scrolling posts, as data-aware controls do
+    QCOMPARE(edit.text(), QStringLiteral("O'Neil"));
+    set->prior();
+    QCOMPARE(edit.text(), QStringLiteral("Maya"));
+}
+
+QTEST_MAIN(TestDataSet)
+#include "tst_dataset.moc"

@@ -1,0 +1,441 @@
+#include "common/testdatabase.h"
+#include "foundation/queries.h"
+#include "foundation/schema.h"
+#include "foundation/startup.h"
+#include "platform/clipboard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using foundation::schema::currentVersion;
+
+namespace {
+
+QSet<QString> columnsOf(QSqlDatabase db, const QString &table)
+{
+    QSet<QString> result;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next())
+        result.insert(q.value(1).toString());
+    return result;
+}
+
+QSet<QString> definedColumns(const QString &table, int version)
+{
+    QSet<QString> result;
+    for (const auto &c : foundation::schema::table(table).columns)
+        if (version >= c.since && version < c.until)
+            result.insert(c.name);
+    return result;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(QLatin1String(foundation::localConnection)));
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+// A logbook file written the way an older program version left it.
+void writeFixture(const QString &path, int version)
+{
+    const QString name = QStringLiteral("fixture");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        const int shape = std::max(version, 5);
+        for (const QString &s : foundation::schema::createStatements(std::min(shape, currentVersion)))
+            QVERIFY2(q.exec(s), qPrintable(s));
+        const QStringList rows{
+            "INSERT INTO tblSystem (System_Version, System_Web_Updates, System_Web_Updates_Interval) "
+            "VALUES (" + QString::number(version) + ", 1, 7)",
+            "INSERT INTO tblDiver (Diver_Seq, Diver_First_Name, Diver_Last_Name, Diver_Email, "
+            "Diver_First_Dive_Number) VALUES (1, 'Ann', 'O''Hara', 'ann@example.org', 1)",
+            "INSERT INTO tblCountry (Country_ID, Continent_ID, Country_Code, Country_Name) VALUES "
+            "(1, 3, 'F2', 'France'), (2, 1, 'U2', 'United States'), (3, 3, 'FR', 'Old France')",
+            "INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) VALUES "
+            "(1, 0, 1, 'Côte d''Azur'), (2, 40, 2, 'Florida Keys')",
+            "INSERT INTO tblSynchronise (Synchronise_Table_Name, Synchronise_Name, "
+            "Synchronise_Method, Synchronise_Order) VALUES ('tblLog', 'Dive Log', 6, 30)"};
+        for (const QString &s : rows)
+            QVERIFY2(q.exec(s), qPrintable(s));
+        if (shape == 5) {
+            QVERIFY(q.exec("INSERT INTO tblLocation (Location_Seq, Location_ID, Region_Seq, Region_ID, "
+                           "Livaboard_ID, Location_Name) VALUES (7, 0, 1, 0, 0, 'Le Sec'), "
+                           "(8, 99, 2, 40, 0, 'Molasses Reef')"));
+            QVERIFY(q.exec("INSERT INTO tblOperatorRegion (Operator_ID, Region_ID) VALUES (5, 40)"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The schema and the system row of a file, read on a connection of its own.
+QString contentOf(const QString &path)
+{
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec("SELECT sql FROM sqlite_master UNION ALL SELECT System_Version FROM tblSystem");
+        while (q.next())
+            result += q.value(0).toString() + QLatin1Char(';');
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return result;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray stampedProgram(const char *version)
+{
+    return QByteArray("\x7f" "ELF junk ") + QByteArray("@@THALASSIX-") + "VERSION@@:" + version +
+           QByteArray(1, '\0') + "more junk";
+}
+
+} // namespace
+
+class TestFoundation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartSeedsThePrivateDatabase();
+    void seedHoldsEveryTableAndItsRows();
+    void badDatabaseSettingsAreToldAndTouchNothing_data();
+    void badDatabaseSettingsAreToldAndTouchNothing();
+    void upgradeBringsOldFilesToTheCurrentSchema_data();
+    void upgradeBringsOldFilesToTheCurrentSchema();
+    void upgradeFromVersion5LinksSitesToRegions();
+    void upgradeFromVersion6RepairsCodesAndCopiesTheAuthor();
+    void failedStatementGoesToTheClipboard_data();
+    void failedStatementGoesToTheClipboard();
+    void logbookQueryShowsLiveDivesOfTheDiver();
+    void movingARegionRenamesOnlyItsOwnDives();
+    void commandLineOptions_data();
+    void commandLineOptions();
+    void pendingUpdate_data();
+    void pendingUpdate();
+};
+
+void TestFoundation::firstStartSeedsThePrivateDatabase()
+{
+    TestDatabase t;
+    t.open();
+    const QString path = t.appData() + QStringLiteral("/Thalassix/Thalassix.dat");
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(t.context.schemaVersion, currentVersion);
+    QVERIFY(t.dialogs.shown().isEmpty());
+    for (const platform::DataSet *set : t.data->queries())
+        QCOMPARE(set->isOpen(), set->tag() > 0);
+    QCOMPARE(t.data->qryDiver->value(QStringLiteral("Diver_Seq")).toInt(), 1);
+    QCOMPARE(t.data->qrySystem->value(QStringLiteral("System_Version")).toInt(), currentVersion);
+}
+
+void TestFoundation::seedHoldsEveryTableAndItsRows()
+{
+    TestDatabase t;
+    t.open();
+    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
+    for (const auto &table : foundation::schema::tables())
+        QCOMPARE(columnsOf(db, table.name), definedColumns(table.name, currentVersion));
+
+    QCOMPARE(scalar("SELECT System_Version || '/' || System_Last_Synchronise || '/' || "
+                    "System_Web_Updates || '/' || System_Web_Updates_Interval FROM tblSystem").toString(),
+             QStringLiteral("9/0.0/1/7"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblSystem").toInt(), 1);
+    QCOMPARE(scalar("SELECT Diver_First_Dive_Number || '/' || Diver_Previous_BT FROM tblDiver "
+                    "WHERE Diver_Seq = 1").toString(), QStringLiteral("1/0"));
+    QCOMPARE(scalar("SELECT Synchronise_Name || '/' || Synchronise_Method || '/' || Synchronise_Order "
+                    "FROM tblSynchronise WHERE Synchronise_Table_Name = 'tblLocationRegion'").toString(),
+             QStringLiteral("Dive Site - Region/8/21"));
+    QCOMPARE(scalar("SELECT group_concat(Continent_ID || ' ' || Continent_Name, ', ') FROM "
+                    "(SELECT * FROM tblContinent ORDER BY Continent_ID)").toString(),
+             QStringLiteral("1 North America, 2 South America, 3 Europe, 4 Africa, 5 Asia, "
+                            "6 Australia and Oceania"));
+    QVERIFY(scalar("SELECT COUNT(*) FROM tblCountry").toInt() >= 249);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblCountry WHERE Continent_ID NOT BETWEEN 1 AND 6 "
+                    "OR length(Country_Code) <> 2 OR Country_FlagIndex IN (0, 226, 227)").toInt(), 0);
+    QCOMPARE(scalar("SELECT Country_Name FROM tblCountry WHERE Country_Code = 'EG'").toString(),
+             QStringLiteral("Egypt"));
+    QCOMPARE(scalar("SELECT group_concat(Remind_Seq) FROM tblRemind").toString(), QStringLiteral("0,1,2"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblCalculator").toInt(), 10);
+    QCOMPARE(scalar("SELECT Mix_Name FROM tblMix WHERE Mix_ID = 1").toString(), QStringLiteral("Air"));
+    QVERIFY(scalar("SELECT COUNT(*) FROM tblTank WHERE Tank_Volume > 0").toInt() > 0);
+    QVERIFY(scalar("SELECT COUNT(*) FROM tblLocationType").toInt() > 0);
+    QCOMPARE(scalar("SELECT Organisation_Active FROM tblOrganisation WHERE Organisation_Code = 'PADI'").toInt(), 1);
+    QVERIFY(scalar("SELECT COUNT(*) FROM tblQualification q JOIN tblOrganisation o ON "
+                   "o.Organisation_ID = q.Organisation_ID WHERE o.Organisation_Code = 'PADI' "
+                   "AND q.Qualification_Level = 1").toInt() >= 5);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblPlannerPG").toInt(), 162);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblPlannerRepeat").toInt(), 151);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblPlannerSI").toInt(), 190);
+    // Surface-interval bounds are time spans: the longest one is 360 minutes.
+    QCOMPARE(qRound(scalar("SELECT MAX(PlannerSI_Time_To) FROM tblPlannerSI").toDouble() * 1440), 360);
+}
+
+void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing_data()
+{
+    QTest::addColumn<QString>("databasePath");
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("seedMissing");
+    QTest::addColumn<QString>("mentioned");
+    QTest::newRow("folder cannot be created") << "/proc/thalassix/logbook/Thalassix.dat" << QByteArray()
+                                              << false << "/proc/thalassix/logbook";
+    QTest::newRow("not a database") << "{dir}/junk.dat" << QByteArray("this is a letter, not a logbook\n")
+                                    << false << "{dir}/junk.dat";
+    QTest::newRow("seed missing") << "{dir}/new.dat" << QByteArray() << true << "{dir}/missing-seed.dat";
+}
+
+void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing()
+{
+    QFETCH(QString, databasePath);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, seedMissing);
+    QFETCH(QString, mentioned);
+    TestDatabase t;
+    databasePath.replace(QStringLiteral("{dir}"), t.folder());
+    mentioned.replace(QStringLiteral("{dir}"), t.folder());
+    if (!existing.isEmpty())
+        writeFile(databasePath, existing);
+    foundation::DatabaseSettings settings = t.defaultSettings();
+    settings.databasePath = databasePath;
+    if (seedMissing)
+        settings.seedDatabasePath = t.folder() + QStringLiteral("/missing-seed.dat");
+
+    try {
+        t.open(settings);
+        QFAIL("the start should have failed");
+    } catch (const foundation::StartupError &e) {
+        QVERIFY2(e.message().contains(mentioned), qPrintable(e.message()));
+    }
+    if (!existing.isEmpty())
+        QCOMPARE(fileBytes(databasePath), existing);
+    else
+        QVERIFY(!QFileInfo::exists(databasePath));
+    const QStringList left = QDir(t.folder()).entryList(QDir::Files);
+    QCOMPARE(left, existing.isEmpty() ? QStringList() : QStringList{QFileInfo(databasePath).fileName()});
+    QVERIFY(!QFileInfo::exists(t.appData() + QStringLiteral("/Thalassix/Thalassix.dat")));
+}
+
+void TestFoundation::upgradeBringsOldFilesToTheCurrentSchema_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("expectedVersion");
+    QTest::newRow("below 5") << 4 << currentVersion;
+    QTest::newRow("5") << 5 << currentVersion;
+    QTest::newRow("6") << 6 << currentVersion;
+    QTest::newRow("7") << 7 << currentVersion;
+    QTest::newRow("8") << 8 << currentVersion;
+    QTest::newRow("9") << 9 << currentVersion;
+    QTest::newRow("newer") << 12 << 12;
+}
+
+void TestFoundation::upgradeBringsOldFilesToTheCurrentSchema()
+{
+    QFETCH(int, version);
+    QFETCH(int, expectedVersion);
+    TestDatabase t;
+    const QString path = t.folder() + QStringLiteral("/old.dat");
+    writeFixture(path, version);
+    foundation::DatabaseSettings settings = t.defaultSettings();
+    settings.databasePath = path;
+    const QString before = contentOf(path);
+    t.open(settings);
+
+    QCOMPARE(scalar("SELECT System_Version FROM tblSystem").toInt(), expectedVersion);
+    QCOMPARE(t.context.schemaVersion, version < 5 ? version : expectedVersion);
+    QVERIFY(t.dialogs.shown().isEmpty());
+    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
+    if (version >= 5) {
+        for (const auto &table : foundation::schema::tables())
+            QCOMPARE(columnsOf(db, table.name), definedColumns(table.name, currentVersion));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                        "('idxLocation_Name', 'LocationRegion_ID', 'idxRegionOperator')").toInt(), 3);
+    } else {
+        // Nothing is known of such a file: it is only stamped.
+        QCOMPARE(columnsOf(db, QStringLiteral("tblLocation")), definedColumns(QStringLiteral("tblLocation"), 5));
+    }
+    if (version > currentVersion) {
+        t.data.reset();
+        QCOMPARE(contentOf(path), before);
+    }
+}
+
+void TestFoundation::upgradeFromVersion5LinksSitesToRegions()
+{
+    TestDatabase t;
+    const QString path = t.folder() + QStringLiteral("/v5.dat");
+    writeFixture(path, 5);
+    foundation::DatabaseSettings settings = t.defaultSettings();
+    settings.databasePath = path;
+    t.open(settings);
+    QCOMPARE(scalar("SELECT group_concat(Location_Seq || '-' || Region_Seq || '-' || "
+                    "ifnull(Location_ID, 'null') || '-' || ifnull(Region_ID, 'null'), ' ') FROM "
+                    "(SELECT * FROM tblLocationRegion ORDER BY Location_Seq)").toString(),
+             QStringLiteral("7-1-null-null 8-2-99-40"));
+    QCOMPARE(scalar("SELECT Synchronise_Name || '/' || Synchronise_Method || '/' || Synchronise_Order "
+                    "FROM tblSynchronise WHERE Synchronise_Table_Name = 'tblLocationRegion'").toString(),
+             QStringLiteral("Dive Site - Region/8/21"));
+    QCOMPARE(scalar("SELECT Location_Name FROM tblLocation WHERE Location_Seq = 8").toString(),
+             QStringLiteral("Molasses Reef"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblOperatorRegion").toInt(), 1);
+    // Both named constraints are gone from the rebuilt tables.
+    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%tblRegiontbl%'").toInt(), 0);
+}
+
+void TestFoundation::upgradeFromVersion6RepairsCodesAndCopiesTheAuthor()
+{
+    TestDatabase t;
+    const QString path = t.folder() + QStringLiteral("/v6.dat");
+    writeFixture(path, 6);
+    foundation::DatabaseSettings settings = t.defaultSettings();
+    settings.databasePath = path;
+    t.open(settings);
+    QCOMPARE(scalar("SELECT group_concat(Country_Code, ' ') FROM (SELECT * FROM tblCountry ORDER BY Country_ID)")
+                 .toString(),
+             QStringLiteral("FR US FR"));
+    // The author copy happened at version 7 and the columns went at 9: the text went with them.
+    QVERIFY(!columnsOf(QSqlDatabase::database(QLatin1String(foundation::localConnection)),
+                       QStringLiteral("tblSystem")).contains(QStringLiteral("System_Author_Name")));
+}
+
+void TestFoundation::failedStatementGoesToTheClipboard_data()
+{
+    QTest::addColumn<bool>("debug");
+    QTest::newRow("normal") << false;
+    QTest::newRow("debug") << true;
+}
+
+void TestFoundation::failedStatementGoesToTheClipboard()
+{
+    QFETCH(bool, debug);
+    TestDatabase t;
+    t.open();
+    t.context.debugMode = debug;
+    const QString statement = QStringLiteral("UPDATE tblNothing SET x = 1");
+    QVERIFY(!foundation::fnExecSQL(statement));
+    QCOMPARE(platform::clipboardText(), statement);
+    QCOMPARE(t.dialogs.texts(), debug ? QStringList{QStringLiteral("SQL Statement failed:\n") + statement}
+                                      : QStringList());
+    QVERIFY(foundation::fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Web_Updates = 0")));
+}
+
+void TestFoundation::logbookQueryShowsLiveDivesOfTheDiver()
+{
+    TestDatabase t;
+    t.open();
+    QVERIFY(foundation::fnExecSQL(
+        "INSERT INTO tblLog (Diver_Seq, Log_Dive_Number, Tank_ID, Mix_ID, Log_Sync_Status) VALUES "
+        "(1, 1, 1, 1, 0), (1, 2, 999, 999, 1), (1, 3, 1, 1, 3), (2, 4, 1, 1, 0)"));
+    foundation::subReopenQuery(*t.data->qryLogbook);
+    platform::DataSet *logbook = t.data->qryLogbook;
+    QCOMPARE(logbook->recordCount(), 2);
+    QCOMPARE(logbook->valueAt(0, QStringLiteral("Log_Dive_Number")).toInt(), 2);
+    QVERIFY(logbook->valueAt(0, QStringLiteral("Tank_Name")).isNull());
+    QVERIFY(!logbook->valueAt(1, QStringLiteral("Tank_Name")).isNull());
+}
+
+void TestFoundation::movingARegionRenamesOnlyItsOwnDives()
+{
+    TestDatabase t;
+    t.open();
+    QVERIFY(foundation::fnExecSQL(
+        "INSERT INTO tblLog (Diver_Seq, Log_Country, Log_Region, Log_Location) VALUES "
+        "(1, 'Egypt', 'Dahab', 'Blue Hole'), (1, 'Belize', 'Dahab', 'Blue Hole'), "
+        "(1, 'Egypt', 'Dahab''s Bay', 'Canyon')"));
+    QVERIFY(t.data->qryUpdateLog4Region(QStringLiteral("Egypt"), QStringLiteral("Dahab"),
+                                        QStringLiteral("Egypt"), QStringLiteral("South Sinai")));
+    QVERIFY(t.data->qryUpdateLog4Location(QStringLiteral("Egypt"), QStringLiteral("Dahab's Bay"),
+                                          QStringLiteral("Canyon"), QStringLiteral("Egypt"),
+                                          QStringLiteral("Dahab's Bay"), QStringLiteral("The Canyon")));
+    QCOMPARE(scalar("SELECT group_concat(Log_Country || '/' || Log_Region || '/' || Log_Location, ' | ') "
+                    "FROM (SELECT * FROM tblLog ORDER BY Log_Seq)").toString(),
+             QStringLiteral("Egypt/South Sinai/Blue Hole | Belize/Dahab/Blue Hole | Egypt/Dahab's Bay/The Canyon"));
+}
+
+void TestFoundation::commandLineOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<bool>("ignoreUpdate");
+    QTest::newRow("none") << QStringList{"thalassix"} << false << false;
+    QTest::newRow("lower case") << QStringList{"thalassix", "debug"} << false << false;
+    QTest::newRow("slash") << QStringList{"thalassix", "/DEBUG"} << false << false;
+    QTest::newRow("both") << QStringList{"thalassix", "IgnoreWebUpdate", "x", "DEBUG"} << true << true;
+    QTest::newRow("program name is not an option") << QStringList{"DEBUG"} << false << false;
+}
+
+void TestFoundation::commandLineOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, debug);
+    QFETCH(bool, ignoreUpdate);
+    const foundation::CommandLine options = foundation::fnParseCommandLine(arguments);
+    QCOMPARE(options.debugMode, debug);
+    QCOMPARE(options.ignoreUpdateMode, ignoreUpdate);
+}
+
+void TestFoundation::pendingUpdate_data()
+{
+    QTest::addColumn<QByteArray>("launcher");
+    QTest::addColumn<bool>("withInstaller");
+    QTest::addColumn<int>("outcome");
+    const QByteArray none;
+    QTest::newRow("newer launcher") << stampedProgram("2.1.0.0") << true << int(foundation::PendingUpdate::LauncherStarted);
+    QTest::newRow("same version") << stampedProgram("2.0.9.14") << true << int(foundation::PendingUpdate::Discarded);
+    QTest::newRow("older") << stampedProgram("2.0.9.9") << true << int(foundation::PendingUpdate::Discarded);
+    QTest::newRow("no version") << QByteArray("plain file") << true << int(foundation::PendingUpdate::Discarded);
+    QTest::newRow("launcher only") << stampedProgram("3.0.0.0") << false << int(foundation::PendingUpdate::Incomplete);
+}
+
+void TestFoundation::pendingUpdate()
+{
+    QFETCH(QByteArray, launcher);
+    QFETCH(bool, withInstaller);
+    QFETCH(int, outcome);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("webupdate/"));
+    const QString program = dir.filePath(QStringLiteral("bin/thalassix"));
+    writeFile(program, stampedProgram("2.0.9.14"));
+    writeFile(folder + QStringLiteral("thupd.exe"), launcher);
+    if (withInstaller)
+        writeFile(folder + QStringLiteral("Install_Updates.exe"), "installer");
+    QStringList started;
+    const auto result = foundation::subApplyPendingUpdate(folder, program, [&](const QString &p, const QString &a) {
+        started << p << a;
+    });
+    QCOMPARE(int(result), outcome);
+    if (result == foundation::PendingUpdate::LauncherStarted)
+        QCOMPARE(started, (QStringList{folder + QStringLiteral("thupd.exe"), dir.filePath(QStringLiteral("bin"))}));
+    else
+        QVERIFY(started.isEmpty());
+    QCOMPARE(QFileInfo::exists(folder), result != foundation::PendingUpdate::Discarded);
+}
+
+QTEST_MAIN(TestFoundation)
+#include "tst_foundation.moc"
