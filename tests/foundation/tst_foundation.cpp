@@ -3,6 +3,7 @@
 #include "foundation/schema.h"
 #include "foundation/startup.h"
 #include "platform/clipboard.h"
+#include "platform/dberror.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,11 @@ private Q_SLOTS:
     void upgradeFromVersion6RepairsCodesAndCopiesTheAuthor();
     void failedStatementGoesToTheClipboard_data();
     void failedStatementGoesToTheClipboard();
+    void scalarHelpers_data();
+    void scalarHelpers();
+    void scalarHelperRefusesText();
+    void fillListAndContinentName();
+    void reopenKeepsTheCurrentRow();
     void logbookQueryShowsLiveDivesOfTheDiver();
     void movingARegionRenamesOnlyItsOwnDives();
     void commandLineOptions_data();
@@ -343,6 +349,69 @@ void TestFoundation::failedStatementGoesToTheClipboard()
     QCOMPARE(t.dialogs.texts(), debug ? QStringList{QStringLiteral("SQL Statement failed:\n") + statement}
                                       : QStringList());
     QVERIFY(foundation::fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Web_Updates = 0")));
+}
+
+void TestFoundation::scalarHelpers_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("integer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("value") << "SELECT Tank_Volume FROM tblTank WHERE Tank_Name = :name" << 12 << "12";
+    QTest::newRow("no row") << "SELECT Tank_Volume FROM tblTank WHERE Tank_Name = :name || 'x'" << 0 << "";
+    QTest::newRow("empty value") << "SELECT NULL FROM tblTank WHERE Tank_Name = :name" << 0 << "";
+    QTest::newRow("empty text") << "SELECT '' FROM tblTank WHERE Tank_Name = :name" << 0 << "";
+}
+
+void TestFoundation::scalarHelpers()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, integer);
+    QFETCH(QString, text);
+    TestDatabase t;
+    t.open();
+    QVERIFY(foundation::fnExecSQL("INSERT INTO tblTank (Tank_ID, Tank_Name, Tank_Volume) VALUES (900, 'O''Brien''s 12', 12)"));
+    const QVariantMap params{{QStringLiteral("name"), QStringLiteral("O'Brien's 12")}};
+    QCOMPARE(foundation::fnLocalInteger(sql, params), integer);
+    QCOMPARE(foundation::fnLocalText(sql, params), text);
+}
+
+void TestFoundation::scalarHelperRefusesText()
+{
+    TestDatabase t;
+    t.open();
+    QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                             foundation::fnLocalInteger(QStringLiteral("SELECT 'twelve'")));
+    QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                             foundation::fnLocalInteger(QStringLiteral("SELECT FROM nowhere")));
+}
+
+void TestFoundation::fillListAndContinentName()
+{
+    TestDatabase t;
+    t.open();
+    QStringList list{QStringLiteral("stale")};
+    foundation::subFillList(QStringLiteral("SELECT 'b' UNION ALL SELECT '' UNION ALL SELECT NULL "
+                                           "UNION ALL SELECT 'a' UNION ALL SELECT 'b'"),
+                            list);
+    QCOMPARE(list, (QStringList{"b", "a", "b"}));
+    QCOMPARE(foundation::fnContinentName(0), QStringLiteral("All Countries"));
+    QCOMPARE(foundation::fnContinentName(3), QStringLiteral("Europe"));
+    QCOMPARE(foundation::fnContinentName(77), QString());
+}
+
+void TestFoundation::reopenKeepsTheCurrentRow()
+{
+    TestDatabase t;
+    t.open();
+    platform::DataSet *tanks = t.data->qryTank;
+    tanks->last();
+    const QVariant id = tanks->value(QStringLiteral("Tank_ID"));
+    QVERIFY(foundation::fnExecSQL("INSERT INTO tblTank (Tank_ID, Tank_Name, Tank_Volume) VALUES (901, 'Pony', 1)"));
+    foundation::subReopenQuery(*tanks);
+    QCOMPARE(tanks->value(QStringLiteral("Tank_ID")), id);
+    QVERIFY(foundation::fnExecSQL("DELETE FROM tblTank WHERE Tank_ID = " + id.toString()));
+    foundation::subReopenQuery(*tanks);
+    QCOMPARE(tanks->recNo(), 0);
 }
 
 void TestFoundation::logbookQueryShowsLiveDivesOfTheDiver()
