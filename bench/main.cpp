@@ -1,0 +1,38 @@
+#include "commands.h"
+
+#include "platform/dberror.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: thalassix-bench generate N FILE\n"
+                         "       thalassix-bench recalc FILE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    try {
+        if (args.size() == 4 && args.at(1) == QLatin1String("generate")) {
+            bool ok = false;
+            const int dives = args.at(2).toInt(&ok);
+            return ok && dives >= 0 ? bench::runGenerate(dives, args.at(3)) : usage();
+        }
+        if (args.size() == 3 && args.at(1) == QLatin1String("recalc"))
+            return bench::runRecalc(args.at(2));
+    } catch (const platform::DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return usage();
+}

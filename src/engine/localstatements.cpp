@@ -1,0 +1,51 @@
+#include "localstatements.h"
+
+#include "foundation/queries.h"
+#include "platform/dberror.h"
+
+#include <QSqlError>
+
+namespace engine {
+
+namespace {
+
+QSqlQuery prepared(const QString &sql)
+{
+    QSqlQuery query = foundation::fnNewLocalQuery();
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw platform::DbError(query.lastError().text(), sql);
+    return query;
+}
+
+} // namespace
+
+QSqlQuery fnRunLocal(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery query = prepared(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    platform::execOrThrow(query);
+    return query;
+}
+
+BatchStatement::BatchStatement(const QString &sql)
+{
+    QString named;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?')) {
+            m_placeholders.append(QStringLiteral(":p%1").arg(m_placeholders.size()));
+            named += m_placeholders.last();
+        } else {
+            named += c;
+        }
+    }
+    m_query = prepared(named);
+}
+
+void BatchStatement::exec()
+{
+    platform::execOrThrow(m_query);
+}
+
+} // namespace engine

@@ -1,0 +1,121 @@
+#include "recordrules.h"
+
+#include "changetracking.h"
+#include "foundation/context.h"
+#include "foundation/datamodule.h"
+#include "foundation/textutil.h"
+#include "platform/dataset.h"
+#include "platform/daytime.h"
+#include "platform/imagelist.h"
+
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+QString locationText(const platform::Record &row)
+{
+    QStringList names;
+    for (const char *column : {"Log_Location", "Log_Region", "Log_Country"}) {
+        const QString name = row.value(QLatin1String(column)).toString();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// Hours and minutes of the time span; whole days are not shown.
+QString surfaceIntervalText(double surfaceInterval)
+{
+    const qint64 seconds = std::llabs(platform::daytime::toSeconds(surfaceInterval));
+    if (seconds == 0)
+        return {};
+    const qint64 minutes = seconds % 86400 / 60;
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString weightText(const platform::Record &row)
+{
+    const int weights = row.value(QStringLiteral("Log_Weights")).toInt();
+    if (weights == 0)
+        return {};
+    return QString(QString::number(weights) + QLatin1Char(' ') +
+                   row.value(QStringLiteral("Log_Weights_Units")).toString());
+}
+
+QString trendText(const QVariant &trend)
+{
+    if (trend.isNull())
+        return {};
+    switch (trend.toInt()) {
+    case -1:
+        return QStringLiteral("Better");
+    case 0:
+        return QStringLiteral("Same");
+    case 1:
+        return QStringLiteral("Worse");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void qryLogbookCalcFields(platform::Record &row)
+{
+    row.setValue(QStringLiteral("Location"), locationText(row));
+    row.setValue(
+        QStringLiteral("Bottom_Time_TD"),
+        foundation::fnMinutesText(row.value(QStringLiteral("Log_Bottom_Time_TD")).toInt(), false));
+    row.setValue(QStringLiteral("SI"),
+                 surfaceIntervalText(row.value(QStringLiteral("Log_SI")).toDouble()));
+    row.setValue(QStringLiteral("Weight_With_Units"), weightText(row));
+    row.setValue(QStringLiteral("Trend"),
+                 trendText(row.value(QStringLiteral("Log_Air_Consumption_Trend"))));
+}
+
+void qryDiverCalcFields(platform::Record &row)
+{
+    const QString name = row.value(QStringLiteral("Diver_First_Name")).toString() +
+                         QLatin1Char(' ') + row.value(QStringLiteral("Diver_Last_Name")).toString();
+    row.setValue(QStringLiteral("Diver_Name"), name);
+}
+
+void qryLogBeforePost(platform::DataSet &log, const platform::DataSet &diver,
+                      const foundation::Context &context)
+{
+    if (context.synchronising)
+        return;
+    const double now = platform::daytime::now();
+    const QString status = QStringLiteral("Log_Sync_Status");
+    if (log.state() == platform::DataSet::State::Insert) {
+        log.setValue(status, 1);
+        log.setValue(QStringLiteral("Diver_ID"), diver.value(QStringLiteral("Diver_ID")));
+    } else if (log.value(status).toInt() == 0) {
+        log.setValue(status, 2);
+    }
+    log.setValue(QStringLiteral("Change_DateTime"), now);
+    subStampTable(QStringLiteral("tblLog"), now);
+}
+
+void installRecordRules(foundation::TfrmData &data, foundation::Context &context)
+{
+    data.qryLogbook->setOnCalcFields(qryLogbookCalcFields);
+    data.qryLog->setOnCalcFields(qryLogbookCalcFields);
+    data.qryDiver->setOnCalcFields(qryDiverCalcFields);
+    const platform::DataSet *diver = data.qryDiver;
+    data.qryLog->setBeforePost(
+        [diver, &context](platform::DataSet &log) { qryLogBeforePost(log, *diver, context); });
+}
+
+QPixmap subShowFace(const platform::ImageList &faces, int n)
+{
+    return faces.pixmap(n);
+}
+
+} // namespace engine
