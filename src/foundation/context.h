@@ -4,6 +4,7 @@
 
 namespace platform {
 class Dialogs;
+class HelpTopics;
 class ProgressSink;
 } // namespace platform
 
@@ -32,6 +33,7 @@ struct Context {
 
     platform::Dialogs *dialogs = nullptr;
     platform::ProgressSink *progress = nullptr;
+    platform::HelpTopics *help = nullptr;
     TfrmData *frmData = nullptr;
 
     std::shared_ptr<locations::TCountryList> countryList;

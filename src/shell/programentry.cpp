@@ -1,15 +1,18 @@
 #include "programentry.h"
 
+#include "frmcommandcentre.h"
+#include "engine/lasttendives.h"
+#include "engine/recordrules.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/startup.h"
+#include "locations/catalogue.h"
 #include "platform/dberror.h"
 #include "platform_widgets/frmprogress.h"
 #include "platform_widgets/qtdialogs.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QProcess>
 
 namespace shell {
@@ -48,8 +51,11 @@ int runThalassix(int argc, char *argv[])
 
     foundation::TfrmData frmData(context);
     context.frmData = &frmData;
+    // Before the queries open, so that the rows read at start have their calculated columns.
+    engine::installRecordRules(frmData, context);
     try {
         frmData.DataModuleCreate(foundation::fnReadDatabaseSettings(QApplication::applicationFilePath()));
+        locations::subPrepareCatalogue(context);
     } catch (const foundation::StartupError &e) {
         dialogs.error(e.message());
         return 1;
@@ -58,10 +64,9 @@ int runThalassix(int argc, char *argv[])
                           .arg(frmData.databasePath(), e.message()));
         return 1;
     }
+    context.lastTenDives = std::make_shared<engine::TLastTenDives>();
 
-    QMainWindow frmCommandCentre;
-    frmCommandCentre.setWindowTitle(QStringLiteral("Thalassix"));
-    frmCommandCentre.resize(640, 480);
+    TfrmCommandCentre frmCommandCentre(context, fnProgramWindows(context), fnHelpFile());
     frmCommandCentre.show();
     const int result = QApplication::exec();
     foundation::Context::install(nullptr);

@@ -1,0 +1,274 @@
+#include "frmcommandcentre.h"
+
+#include "foundation/context.h"
+#include "foundation/datamodule.h"
+#include "frmhelp.h"
+#include "platform_widgets/hotimagebutton.h"
+#include "maintenance.h"
+#include "platform/daytime.h"
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "shellresources.h"
+#include "updaterules.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+
+const QString firstUseQuestion =
+    QStringLiteral("Thalassix must be synchronised before you can use for the first time.\n"
+                   "To synchronise you must be connected to the Internet.\n"
+                   "Do you want to synchronise it now?");
+const QString recoverQuestion = QStringLiteral(
+    "This option will delete all your dive logs in this program and replace them with those "
+    "you have on the Internet.\n"
+    "Use this option with caution and only when your Internet dive logs are complete.\n"
+    "Do you want to continue?");
+const QString rebuildQuestion = QStringLiteral(
+    "This option will delete all your dive logs on the Internet and replace them with those "
+    "you have in this program.\n"
+    "Use this option with caution and only when your dive logs in this program are complete.\n"
+    "Do you want to continue?");
+
+void run(const std::function<void()> &open)
+{
+    if (open)
+        open();
+}
+
+// Message boxes and the help window are not windows the diver works in: coming back
+// from them, or from another program, is no new activation of the main window.
+bool returnCountsAsActivation(const QWidget *windowLeftFor)
+{
+    return windowLeftFor && !qobject_cast<const QMessageBox *>(windowLeftFor) &&
+           !qobject_cast<const TfrmHelp *>(windowLeftFor);
+}
+
+} // namespace
+
+TfrmCommandCentre::TfrmCommandCentre(foundation::Context &context, WindowOpeners windows,
+                                     const QString &helpFile, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context), m_windows(std::move(windows)), m_help(helpFile)
+{
+    subLoadShellResources();
+    setObjectName(QStringLiteral("frmCommandCentre"));
+    setWindowTitle(QStringLiteral("Thalassix"));
+
+    setCentralWidget(buildClientArea());
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    FormCreate();
+}
+
+TfrmCommandCentre::~TfrmCommandCentre()
+{
+    FormDestroy();
+}
+
+QString TfrmCommandCentre::statusText() const
+{
+    return m_lblStatusBar->text();
+}
+
+void TfrmCommandCentre::FormCreate()
+{
+    setHelpContext(this, 1);
+    m_help.installHook();
+    m_context.help = &m_help;
+    m_mnuBRAXO->menuAction()->setVisible(m_context.debugMode);
+}
+
+void TfrmCommandCentre::FormDestroy()
+{
+    m_context.help = nullptr;
+    m_help.removeHook();
+    m_help.closeAll();
+}
+
+void TfrmCommandCentre::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_activationCounts = returnCountsAsActivation(QApplication::activeWindow());
+        return;
+    }
+    if (m_activationCounts) {
+        // Run after the activation has been handled: the first-use question is modal.
+        QMetaObject::invokeMethod(this, &TfrmCommandCentre::FormActivate, Qt::QueuedConnection);
+    }
+}
+
+void TfrmCommandCentre::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+bool TfrmCommandCentre::fnFirstUseCheck()
+{
+    const double lastSynchronise =
+        m_context.frmData->qrySystem->value(QStringLiteral("System_Last_Synchronise")).toDouble();
+    if (lastSynchronise > 0)
+        return true;
+    if (m_context.dialogs->question(firstUseQuestion))
+        synchronise(SynchroniseMode::Normal);
+    return false;
+}
+
+void TfrmCommandCentre::FormActivate()
+{
+    for (platform::THotImageButton *button : std::as_const(m_pictureButtons))
+        button->setUnselected();
+    if (!fnFirstUseCheck())
+        return;
+    const platform::DataSet &system = *m_context.frmData->qrySystem;
+    const bool due = fnUpdateCheckDue(
+        m_context.updateCheckPending, system.value(QStringLiteral("System_Web_Updates")).toBool(),
+        system.value(QStringLiteral("System_Web_Updates_Interval")).toInt(),
+        system.value(QStringLiteral("System_Last_Update")).toDouble(),
+        platform::daytime::fromDate(QDate::currentDate()));
+    if (due && m_windows.CheckForUpdates)
+        m_windows.CheckForUpdates(UpdateCheckMode::Automatic);
+}
+
+void TfrmCommandCentre::ools1Click()
+{
+    const platform::DataSet &diver = *m_context.frmData->qryDiver;
+    const bool hasIdentity =
+        !diver.isEmpty() && diver.value(QStringLiteral("Diver_ID")).toInt() > 0;
+    m_N3->setVisible(hasIdentity);
+    m_mnuSpecialSynchronisation->menuAction()->setVisible(hasIdentity);
+}
+
+void TfrmCommandCentre::Exit1Click()
+{
+    close();
+}
+
+void TfrmCommandCentre::openAfterFirstUseCheck(const std::function<void()> &open)
+{
+    if (fnFirstUseCheck())
+        run(open);
+}
+
+void TfrmCommandCentre::cmdDivingLocationsClick()
+{
+    openAfterFirstUseCheck(m_windows.ShowLocations);
+}
+
+void TfrmCommandCentre::cmdLogBookClick()
+{
+    openAfterFirstUseCheck(m_windows.ShowLogbook);
+}
+
+void TfrmCommandCentre::cmdCalculatorsClick()
+{
+    openAfterFirstUseCheck(m_windows.ShowCalculators);
+}
+
+void TfrmCommandCentre::cmdMyEquipmentClick()
+{
+    openAfterFirstUseCheck(m_windows.ShowEquipmentList);
+}
+
+void TfrmCommandCentre::cmdAboutMeClick()
+{
+    openAfterFirstUseCheck(m_windows.ShowDiverProfile);
+}
+
+void TfrmCommandCentre::cmdTravelClick()
+{
+    run(m_windows.ShowAbout);
+}
+
+void TfrmCommandCentre::CalculatorsPlanners1Click()
+{
+    run(m_windows.ShowCalculators);
+}
+
+void TfrmCommandCentre::ProgramSettings1Click()
+{
+    run(m_windows.EditSettings);
+}
+
+void TfrmCommandCentre::SynchroniseLogbook1Click()
+{
+    synchronise(SynchroniseMode::Normal);
+}
+
+void TfrmCommandCentre::CheckforUpdates1Click()
+{
+    if (m_windows.CheckForUpdates)
+        m_windows.CheckForUpdates(UpdateCheckMode::Interactive);
+}
+
+void TfrmCommandCentre::mnuRecoverClick()
+{
+    if (m_context.dialogs->question(recoverQuestion))
+        synchronise(SynchroniseMode::Recover);
+}
+
+void TfrmCommandCentre::RebuildInternetLogbookfromThalassixLogbook1Click()
+{
+    if (m_context.dialogs->question(rebuildQuestion))
+        synchronise(SynchroniseMode::Rebuild);
+}
+
+void TfrmCommandCentre::ProgramHelp1Click()
+{
+    m_help.showTopic(0);
+}
+
+void TfrmCommandCentre::est1Click()
+{
+    runMaintenance(&subCopyPlaceNamesToNotes);
+}
+
+void TfrmCommandCentre::FixLocationID1Click()
+{
+    runMaintenance(&subFixLocationIds);
+}
+
+void TfrmCommandCentre::cmdLogBookHot()
+{
+    m_lblStatusBar->setText(qobject_cast<QWidget *>(sender())->statusTip());
+}
+
+void TfrmCommandCentre::cmdLogBookCold()
+{
+    m_lblStatusBar->clear();
+}
+
+void TfrmCommandCentre::synchronise(SynchroniseMode mode)
+{
+    if (m_windows.Synchronise)
+        m_windows.Synchronise(mode);
+}
+
+void TfrmCommandCentre::runMaintenance(void (*command)())
+{
+    try {
+        command();
+    } catch (const platform::DbError &e) {
+        m_context.dialogs->error(e.message());
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,23 @@
+#include "windowopeners.h"
+
+#include "foundation/context.h"
+#include "frmabout.h"
+
+namespace shell {
+
+WindowOpeners fnProgramWindows(foundation::Context &context)
+{
+    WindowOpeners windows;
+    windows.CheckForUpdates = [&context](UpdateCheckMode mode) {
+        subCheckForUpdates(context, mode);
+    };
+    windows.ShowAbout = [&context] { ShowAbout(context); };
+    return windows;
+}
+
+void subCheckForUpdates(foundation::Context &context, UpdateCheckMode)
+{
+    context.updateCheckPending = false;
+}
+
+} // namespace shell

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+namespace foundation {
+struct Context;
+}
+
+namespace shell {
+
+enum class SynchroniseMode { Normal, Recover, Rebuild };
+enum class UpdateCheckMode { Interactive, Automatic };
+
+// Everything the main window opens. Each window plugs in here once it exists; an empty
+// entry opens nothing, so its menu item and button stay in place and do nothing.
+struct WindowOpeners
+{
+    std::function<void()> ShowLocations;
+    std::function<void()> ShowLogbook;
+    std::function<void()> ShowCalculators;
+    std::function<void()> ShowEquipmentList;
+    std::function<void()> ShowDiverProfile;
+    std::function<void()> EditSettings;
+    std::function<void(SynchroniseMode)> Synchronise;
+    std::function<void(UpdateCheckMode)> CheckForUpdates;
+    std::function<void()> ShowAbout;
+};
+
+// The windows of the program as the main window opens them: the one place where a new
+// window is wired to its button and menu items.
+WindowOpeners fnProgramWindows(foundation::Context &context);
+
+// The program update check. Until the update window exists it only ends the pending
+// check of this run, so that the automatic check is tried once per run.
+void subCheckForUpdates(foundation::Context &context, UpdateCheckMode mode);
+
+} // namespace shell
