@@ -11,4 +11,12 @@ int runGenerate(int dives, const QString &file);
 // the floor (the same rows written with plain statements), the ratio and peak memory.
 int runRecalc(const QString &file);
 
+// Loads a generated catalogue of 50,000 dive sites in 2,000 regions into the country list
+// and a tree, printing the time and peak memory. Makes its own QApplication.
+int runCatalogue(int argc, char *argv[]);
+
+// Opens the logbook browser on a copy of `file` (argv[2]) and selects a country node,
+// printing the time of each; makes its own application, since the browser has windows.
+int runBrowser(int argc, char *argv[]);
+
 } // namespace bench

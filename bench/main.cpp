@@ -6,13 +6,16 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 int usage()
 {
     std::fprintf(stderr, "usage: thalassix-bench generate N FILE\n"
-                         "       thalassix-bench recalc FILE\n");
+                         "       thalassix-bench recalc FILE\n"
+                         "       thalassix-bench catalogue\n"
+                         "       thalassix-bench browser FILE\n");
     return 2;
 }
 
@@ -20,6 +23,12 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    // The catalogue fills a tree widget, so it runs under an application of its own.
+    if (argc == 2 && std::strcmp(argv[1], "catalogue") == 0)
+        return bench::runCatalogue(argc, argv);
+    // So does the logbook browser.
+    if (argc == 3 && std::strcmp(argv[1], "browser") == 0)
+        return bench::runBrowser(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     try {

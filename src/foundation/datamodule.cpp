@@ -194,21 +194,6 @@ TfrmData::TfrmData(Context &context, QObject *parent)
     qryLog->addLookupColumn(QStringLiteral("Mix_Name"), qryMix, QStringLiteral("Mix_ID"),
                             QStringLiteral("Mix_ID"), QStringLiteral("Mix_Name"));
     qryDiver->addCalculatedColumn(QStringLiteral("Diver_Name"));
-    qryDiver->setOnCalcFields([](platform::Record &r) {
-        const QString name = r.value(QStringLiteral("Diver_First_Name")).toString() + QLatin1Char(' ') +
-                             r.value(QStringLiteral("Diver_Last_Name")).toString();
-        r.setValue(QStringLiteral("Diver_Name"), name);
-    });
-    for (platform::DataSet *set : {qryLocationList, qryLocation}) {
-        set->addCalculatedColumn(QStringLiteral("Votes_Verbose"));
-        set->setOnCalcFields([](platform::Record &r) {
-            const int votes = r.value(QStringLiteral("Location_Votes")).toInt();
-            r.setValue(QStringLiteral("Votes_Verbose"),
-                       votes == 0   ? QStringLiteral("(No votes)")
-                       : votes == 1 ? QStringLiteral("1 vote")
-                                    : QStringLiteral("%1 votes").arg(votes));
-        });
-    }
     fillPlaceholderPictures();
 }
 
@@ -376,7 +361,6 @@ void TfrmData::fillPlaceholderPictures()
     fill(imgStars, 2);
     fill(imgSmallStars, 11);
     fill(imgFaces, 5);
-    fill(imgFlags, 252); // a flag for every country, and the two place markers at 226 and 227
     fill(imgLevel, 4);
 }
 

@@ -1,6 +1,8 @@
 #include "common/testdatabase.h"
 
 #include "engine/recordrules.h"
+#include "locations/catalogue.h"
+#include "locations/widgets/frmselectlocation.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "shell/frmabout.h"
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void mainWindow();
     void aboutBox();
     void helpWindow();
+    void selectLocation_data();
+    void selectLocation();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -120,6 +124,31 @@ void TestScreenshots::helpWindow()
     saveScreenshot(*help.window(), QStringLiteral("help-locations"));
     help.showTopic(0);
     saveScreenshot(*help.window(), QStringLiteral("help-contents"));
+}
+
+void TestScreenshots::selectLocation_data()
+{
+    QTest::addColumn<bool>("withSites");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("with sites") << true << QStringLiteral("selectlocation-sites");
+    QTest::newRow("countries and regions") << false << QStringLiteral("selectlocation-regions");
+}
+
+void TestScreenshots::selectLocation()
+{
+    QFETCH(bool, withSites);
+    QFETCH(QString, name);
+    TestDatabase db;
+    prepareLogbook(db);
+    locations::subPrepareCatalogue(db.context);
+    locations::TfrmSelectLocation picker(*db.context.countryList, db.data->imgFlags,
+                                         withSites ? locations::PlaceLevels::WithSites
+                                                   : locations::PlaceLevels::CountriesAndRegions);
+    picker.subPreselect(QStringLiteral("Egypt"), QStringLiteral("Dahab"),
+                        QStringLiteral("The Bells"), withSites ? 2 : 1);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    saveScreenshot(picker, name);
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -1,0 +1,19 @@
+#include "catalogue.h"
+
+#include "country.h"
+#include "flags.h"
+#include "foundation/context.h"
+#include "foundation/datamodule.h"
+#include "locationqueries.h"
+
+namespace locations {
+
+void subPrepareCatalogue(foundation::Context &context)
+{
+    subInstallVotesText(*context.frmData);
+    subFillFlagPictures(context.frmData->imgFlags);
+    context.countryList = std::make_shared<TCountryList>();
+    context.countryList->Load();
+}
+
+} // namespace locations

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "region.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace locations {
+
+// A country of the catalogue, with its regions once they are needed.
+class TCountry
+{
+public:
+    qint32 ID = 0;
+    QString Name;
+    bool Diving = false; // shown in the trees
+    qint32 FlagIndex = 0;
+    qint32 ContinentID = 0;
+    std::unique_ptr<TRegionList> Regions; // none until first needed
+
+    void LoadRegions();
+    // Writes the country's row; a new row has no flag of its own (picture 0).
+    void Save() const;
+};
+
+// Every country, in name order, and their names in the same order.
+class TCountryList
+{
+public:
+    using Element = std::shared_ptr<TCountry>;
+
+    QStringList Names;
+
+    int count() const { return int(m_items.size()); }
+    const Element &at(int index) const { return m_items.at(std::size_t(index)); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+    // Reads every country, diving or not; the loaded regions and sites are let go.
+    void Load();
+    Element FindByName(const QString &name) const;
+    Element FindByID(qint32 id) const;
+    // Rebuilds the tree with every diving country, of one continent unless it is 0,
+    // and whatever regions and sites are already loaded under them.
+    void FillTree(PlaceTree &tree, qint32 continentId) const;
+
+private:
+    std::vector<Element> m_items;
+};
+
+} // namespace locations

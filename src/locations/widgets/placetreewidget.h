@@ -1,0 +1,55 @@
+#pragma once
+
+#include "locations/placetree.h"
+
+#include <QIcon>
+#include <QTreeWidgetItem>
+#include <QVector>
+
+class QTreeWidget;
+
+namespace platform {
+class ImageList;
+}
+
+namespace locations {
+
+class TCountryList;
+
+// A tree item that shows a place and holds its record.
+class PlaceTreeItem : public QTreeWidgetItem, public PlaceNode
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+    explicit PlaceTreeItem(PlaceRef place) : QTreeWidgetItem(Type), PlaceNode(std::move(place)) {}
+};
+
+// The place an item of a place tree shows; none for any other item.
+PlaceNode *fnPlaceNode(QTreeWidgetItem *item);
+
+enum class PlaceLevels { WithSites, CountriesAndRegions };
+
+// A QTreeWidget seen as a tree of places, with its pictures from the flag list.
+class QtPlaceTree : public PlaceTree
+{
+public:
+    QtPlaceTree(QTreeWidget *tree, const platform::ImageList &pictures,
+                PlaceLevels levels = PlaceLevels::WithSites);
+
+    PlaceNode *addNode(PlaceNode *parent, const QString &text, int picture,
+                       PlaceRef place) override;
+    void beginRebuild() override;
+    void endRebuild() override;
+
+    PlaceLevels levels() const { return m_levels; }
+
+private:
+    const QIcon &icon(int picture);
+
+    QTreeWidget *m_tree;
+    const platform::ImageList &m_pictures;
+    PlaceLevels m_levels;
+    QVector<QIcon> m_icons;
+};
+
+} // namespace locations
