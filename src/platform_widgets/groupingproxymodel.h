@@ -39,7 +39,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    struct Group {
+    struct Group
+    {
         QString text;
         QVector<int> rows;
     };

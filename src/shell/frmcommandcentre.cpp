@@ -83,7 +83,7 @@ QString TfrmCommandCentre::statusText() const
 
 void TfrmCommandCentre::FormCreate()
 {
-    setHelpContext(this, 1);
+    platform::setHelpContext(this, 1);
     m_help.installHook();
     m_context.help = &m_help;
     m_mnuBRAXO->menuAction()->setVisible(m_context.debugMode);

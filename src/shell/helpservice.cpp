@@ -16,7 +16,7 @@ namespace {
 int helpContextOf(const QWidget *widget)
 {
     for (; widget; widget = widget->parentWidget()) {
-        const QVariant context = widget->property(helpContextProperty);
+        const QVariant context = widget->property(platform::helpContextProperty);
         if (context.isValid())
             return context.toInt();
     }
@@ -35,11 +35,6 @@ QString collectionOf(const QString &helpFile)
 QString fnHelpFile()
 {
     return platform::programFolder() + QStringLiteral("/Thalassix.qch");
-}
-
-void setHelpContext(QWidget *window, int context)
-{
-    window->setProperty(helpContextProperty, context);
 }
 
 HelpService::HelpService(const QString &helpFile, QObject *parent)

@@ -15,12 +15,6 @@ class TfrmHelp;
 // The help file beside the executable.
 QString fnHelpFile();
 
-// The help topic of a window is its dynamic property "helpContext": F1 anywhere in the
-// window opens that topic once the help hook is installed. Windows of every library can
-// set it without knowing the help service.
-inline constexpr char helpContextProperty[] = "helpContext";
-void setHelpContext(QWidget *window, int context);
-
 // Shows the topics of the help file, by context number, in our help window. Without
 // the help file, asking for help does nothing.
 class HelpService : public QObject, public platform::HelpTopics

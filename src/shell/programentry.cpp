@@ -7,6 +7,9 @@
 #include "foundation/datamodule.h"
 #include "foundation/startup.h"
 #include "locations/catalogue.h"
+#include "logbook/frmlogentry.h"
+#include "logbook/logentrypictures.h"
+#include "logbook/tfilter.h"
 #include "platform/dberror.h"
 #include "platform_widgets/frmprogress.h"
 #include "platform_widgets/qtdialogs.h"
@@ -65,6 +68,8 @@ int runThalassix(int argc, char *argv[])
         return 1;
     }
     context.lastTenDives = std::make_shared<engine::TLastTenDives>();
+    context.logbookFilter = logbook::fnNewSearchFilter();
+    logbook::subFillLogbookPictures(frmData);
 
     TfrmCommandCentre frmCommandCentre(context, fnProgramWindows(context), fnHelpFile());
     frmCommandCentre.show();

@@ -2,6 +2,7 @@
 
 #include "foundation/context.h"
 #include "frmabout.h"
+#include "logbook/frmlogbook.h"
 
 namespace shell {
 
@@ -12,6 +13,7 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
         subCheckForUpdates(context, mode);
     };
     windows.ShowAbout = [&context] { ShowAbout(context); };
+    windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
     return windows;
 }
 

@@ -1,8 +1,16 @@
 #include "common/testdatabase.h"
 
+#include "engine/lasttendives.h"
+#include "engine/recalculation.h"
 #include "engine/recordrules.h"
+#include "foundation/queries.h"
 #include "locations/catalogue.h"
 #include "locations/widgets/frmselectlocation.h"
+#include "logbook/frmlogbook.h"
+#include "logbook/frmlogentry.h"
+#include "logbook/frmreport.h"
+#include "logbook/logentrypictures.h"
+#include "logbook/tfilter.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "shell/frmabout.h"
@@ -11,9 +19,11 @@
 #include "platform_widgets/hotimagebutton.h"
 #include "shell/windowopeners.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTreeWidget>
 #include <QTest>
 
 using namespace shell;
@@ -48,6 +58,99 @@ void prepareLogbook(TestDatabase &db)
     diver.post();
 }
 
+// A few weeks of diving in three countries, with everything a page can show.
+void addDives(TestDatabase &db)
+{
+    struct Dive {
+        QDate date;
+        QTime timeIn;
+        const char *country, *region, *site, *buddy, *leader, *centre;
+        double depth;
+        int bottomTime, start, end, rating, weather, visibility, current, temperature, suit;
+        bool hood, gloves, booties, training, night, wreck;
+        int trend, top;
+        const char *observations;
+    };
+    const Dive dives[] = {
+        {QDate(2023, 8, 14), QTime(9, 10), "Malta", "Malta and Gozo", "Um El Faroud", "Sam O'Neil",
+         "Marija Borg", "Gozo Aqua Sports", 33.0, 42, 210, 60, 4, 4, 3, 2, 3, 2, false, false, true,
+         false, false, true, 0, 58, "Tanker upright on the sand; swam through the bridge."},
+        {QDate(2023, 8, 15), QTime(10, 30), "Malta", "Malta and Gozo", "Blue Hole", "Sam O'Neil",
+         "Marija Borg", "Gozo Aqua Sports", 18.5, 51, 200, 80, 5, 4, 4, 3, 3, 2, false, false, true,
+         false, false, false, -1, 66, "Through the arch to the open sea, then the Coral Cave."},
+        {QDate(2024, 3, 2), QTime(8, 40), "Egypt", "Dahab", "The Canyon", "Lena Fischer",
+         "Ahmed Saleh", "Dahab Divers", 28.4, 38, 210, 70, 4, 4, 4, 3, 3, 1, false, false, true,
+         false, false, false, 1, 47, "Entered at 18 m and left by the opening at the far end."},
+        {QDate(2024, 3, 2), QTime(14, 5), "Egypt", "Dahab", "Blue Hole", "Lena Fischer",
+         "Ahmed Saleh", "Dahab Divers", 24.0, 47, 200, 60, 5, 4, 4, 2, 3, 1, true, false, true,
+         false, false, false, -1, 64,
+         "Bells to Blue Hole along the wall. Napoleon wrasse at the saddle, a turtle resting "
+         "under the overhang at 15 m.\nSafety stop over the lagoon with a school of fusiliers."},
+        {QDate(2024, 3, 3), QTime(19, 20), "Egypt", "Dahab", "The Bells", "Sam O'Neil",
+         "Ahmed Saleh", "Dahab Divers", 16.0, 40, 200, 90, 3, 3, 3, 2, 2, 2, true, true, true,
+         true, true, false, 0, 58, "Night dive: Spanish dancer and sleeping parrotfish."},
+    };
+    const QVariantMap firstDive{{QStringLiteral("n"), 0}};
+    int number = 0;
+    for (const Dive &d : dives) {
+        QVariantMap row{{QStringLiteral("Diver_Seq"), 1},
+                        {QStringLiteral("Log_Dive_Number"), ++number},
+                        {QStringLiteral("Log_Date"), platform::daytime::fromDate(d.date)},
+                        {QStringLiteral("Log_Dive_Time_In"), platform::daytime::fromTime(d.timeIn)},
+                        {QStringLiteral("Log_Country"), QString::fromUtf8(d.country)},
+                        {QStringLiteral("Log_Region"), QString::fromUtf8(d.region)},
+                        {QStringLiteral("Log_Location"), QString::fromUtf8(d.site)},
+                        {QStringLiteral("Log_Buddy"), QString::fromUtf8(d.buddy)},
+                        {QStringLiteral("Log_Leader"), QString::fromUtf8(d.leader)},
+                        {QStringLiteral("Log_Dive_Centre"), QString::fromUtf8(d.centre)},
+                        {QStringLiteral("Log_Depth"), d.depth},
+                        {QStringLiteral("Log_Bottom_Time"), d.bottomTime},
+                        {QStringLiteral("Log_Pressure_Start"), d.start},
+                        {QStringLiteral("Log_Pressure_End"), d.end},
+                        {QStringLiteral("Log_5m_Safety"), 3},
+                        {QStringLiteral("Tank_ID"), 2},
+                        {QStringLiteral("Mix_ID"), 1},
+                        {QStringLiteral("Log_Weights"), 6},
+                        {QStringLiteral("Log_Weights_Units"), QStringLiteral("Kg")},
+                        {QStringLiteral("Log_Extras"), QStringLiteral("Torch, SMB")},
+                        {QStringLiteral("Log_Rating"), d.rating},
+                        {QStringLiteral("Log_Weather"), d.weather},
+                        {QStringLiteral("Log_Visibility"), d.visibility},
+                        {QStringLiteral("Log_Current"), d.current},
+                        {QStringLiteral("Log_Temperature"), d.temperature},
+                        {QStringLiteral("Log_Suit"), d.suit},
+                        {QStringLiteral("Log_Hood"), d.hood},
+                        {QStringLiteral("Log_Gloves"), d.gloves},
+                        {QStringLiteral("Log_Booties"), d.booties},
+                        {QStringLiteral("Log_Fun"), !d.training},
+                        {QStringLiteral("Log_Training"), d.training},
+                        {QStringLiteral("Log_Night"), d.night},
+                        {QStringLiteral("Log_Wreck"), d.wreck},
+                        {QStringLiteral("Log_Air_Consumption_Trend"), d.trend},
+                        {QStringLiteral("Log_Air_Consumption_Visible"), true},
+                        {QStringLiteral("Log_Air_Consumption_Top"), d.top},
+                        {QStringLiteral("Log_Observations"), QString::fromUtf8(d.observations)},
+                        {QStringLiteral("Log_Sync_Status"), 1}};
+        const QStringList columns = row.keys();
+        QVERIFY(foundation::fnExecSQL(
+            QStringLiteral("INSERT INTO tblLog (%1) VALUES (:%2)")
+                .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))),
+            row));
+    }
+    foundation::subReopenQuery(*db.data->qryLogbook);
+    logbook::subFillLogbookPictures(*db.data);
+    db.context.logbookFilter = logbook::fnNewSearchFilter();
+}
+
+// Closes the logbook's windows before the data module goes.
+struct LogbookWindows {
+    ~LogbookWindows()
+    {
+        delete logbook::frmReport();
+        delete logbook::frmLogbook();
+    }
+};
+
 } // namespace
 
 class TestScreenshots : public QObject
@@ -61,6 +164,11 @@ private Q_SLOTS:
     void helpWindow();
     void selectLocation_data();
     void selectLocation();
+    void logbookBrowser();
+    void logbookReports_data();
+    void logbookReports();
+    void logEntry_data();
+    void logEntry();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -149,6 +257,91 @@ void TestScreenshots::selectLocation()
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     saveScreenshot(picker, name);
+}
+
+void TestScreenshots::logbookBrowser()
+{
+    TestDatabase db;
+    prepareLogbook(db);
+    addDives(db);
+    LogbookWindows windows;
+    logbook::ShowLogbook(db.context);
+    logbook::TfrmLogbook &window = *logbook::frmLogbook();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTreeWidgetItem *countries = window.tvDiveLogs->topLevelItem(0)->child(0);
+    window.tvDiveLogs->setCurrentItem(countries);
+    QVERIFY(db.data->qryLogbook->locate(QStringLiteral("Log_Location"), QStringLiteral("Blue Hole")));
+    saveScreenshot(window, QStringLiteral("logbook"));
+
+    window.cmdFindClick();
+    window.cboSearchIn->setCurrentIndex(window.cboSearchIn->findText(QStringLiteral("Buddy Name")));
+    window.cboSearchInClick();
+    window.cboLookFor->setCurrentText(QStringLiteral("Sam O'Neil"));
+    window.cmdSearchClick();
+    saveScreenshot(window, QStringLiteral("logbook-search"));
+}
+
+void TestScreenshots::logbookReports_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("index of dives") << 1 << QStringLiteral("report-index");
+    QTest::newRow("log entry page") << 2 << QStringLiteral("report-logentry");
+}
+
+void TestScreenshots::logbookReports()
+{
+    QFETCH(int, report);
+    QFETCH(QString, name);
+
+    TestDatabase db;
+    prepareLogbook(db);
+    addDives(db);
+    LogbookWindows windows;
+    const int blueHole = foundation::fnLocalInteger(QStringLiteral(
+        "SELECT Log_Seq FROM tblLog WHERE Log_Location = 'Blue Hole' AND Log_Country = 'Egypt'"));
+    logbook::ShowReport(report, report == 1 ? QString() : QStringLiteral("Log_Seq = %1").arg(blueHole));
+    logbook::TfrmReport *preview = logbook::frmReport();
+    QVERIFY(preview);
+    preview->showNormal();
+    preview->resize(1000, 860);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    preview->cmdPreview_Page_WidthClick();
+    saveScreenshot(*preview, name);
+}
+
+void TestScreenshots::logEntry_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("new dive") << QString() << QStringLiteral("logentry-new");
+    QTest::newRow("every field filled") << QStringLiteral("Blue Hole")
+                                        << QStringLiteral("logentry-filled");
+}
+
+void TestScreenshots::logEntry()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, name);
+
+    TestDatabase db;
+    prepareLogbook(db);
+    addDives(db);
+    locations::subPrepareCatalogue(db.context);
+    db.context.lastTenDives = std::make_shared<engine::TLastTenDives>();
+    // The planner figures and the air-consumption history of every dive.
+    engine::subRecalculateLogbook(0);
+    const int logSeq = site.isEmpty()
+                           ? 0
+                           : foundation::fnLocalInteger(
+                                 QStringLiteral("SELECT Log_Seq FROM tblLog WHERE Log_Location = "
+                                                ":site AND Log_Country = 'Egypt'"),
+                                 {{QStringLiteral("site"), site}});
+    logbook::TfrmLogEntry editor(db.context);
+    editor.subOpenLogEntry(logSeq);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    saveScreenshot(editor, name);
 }
 
 QTEST_MAIN(TestScreenshots)

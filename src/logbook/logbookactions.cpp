@@ -1,0 +1,58 @@
+#include "logbookactions.h"
+
+#include "engine/changetracking.h"
+#include "engine/recalculation.h"
+#include "foundation/queries.h"
+#include "platform/dataset.h"
+#include "platform/daytime.h"
+
+namespace logbook {
+
+namespace {
+
+constexpr int neverSynchronised = 1;
+constexpr int deleted = 3;
+
+} // namespace
+
+const QVector<SearchColumn> &fnSearchColumns()
+{
+    static const QVector<SearchColumn> columns{
+        {QStringLiteral("Country"), QStringLiteral("Log_Country")},
+        {QStringLiteral("Region"), QStringLiteral("Log_Region")},
+        {QStringLiteral("Location"), QStringLiteral("Log_Location")},
+        {QStringLiteral("Buddy Name"), QStringLiteral("Log_Buddy")},
+        {QStringLiteral("Leader Name"), QStringLiteral("Log_Leader")},
+        {QStringLiteral("Dive Centre"), QStringLiteral("Log_Dive_Centre")}};
+    return columns;
+}
+
+QStringList fnSearchValues(const QString &column)
+{
+    QStringList values;
+    foundation::subFillList(
+        QStringLiteral("SELECT DISTINCT %1 FROM tblLog WHERE Log_Sync_Status <> 3 "
+                       "AND %1 <> '' ORDER BY %1 COLLATE NOCASE, %1")
+            .arg(column),
+        values);
+    return values;
+}
+
+void subDeleteLogEntry(platform::DataSet &logbook)
+{
+    const QString status = QStringLiteral("Log_Sync_Status");
+    if (logbook.value(status).toInt() == neverSynchronised) {
+        foundation::fnExecSQL(
+            QStringLiteral("DELETE FROM tblLog WHERE Log_Seq = :Log_Seq"),
+            {{QStringLiteral("Log_Seq"), logbook.value(QStringLiteral("Log_Seq"))}});
+    } else {
+        const double now = platform::daytime::now();
+        logbook.setValue(status, deleted);
+        logbook.setValue(QStringLiteral("Change_DateTime"), now);
+        logbook.post();
+        engine::subStampTable(QStringLiteral("tblLog"), now);
+    }
+    engine::subRenumberDives();
+}
+
+} // namespace logbook

@@ -1,0 +1,20 @@
+#include "logbookicons.h"
+
+// Q_INIT_RESOURCE declares the registration function where it is used, so it must be
+// used outside any namespace. The library is static, so its resources are registered
+// by hand.
+static void loadResources()
+{
+    Q_INIT_RESOURCE(logbook);
+}
+
+namespace logbook {
+
+QIcon fnLogbookIcon(const QString &name)
+{
+    static const bool loaded = (loadResources(), true);
+    Q_UNUSED(loaded);
+    return QIcon(QStringLiteral(":/logbook/icons/") + name + QStringLiteral(".svg"));
+}
+
+} // namespace logbook

@@ -1,0 +1,107 @@
+#include "frmlogentry.h"
+
+#include "engine/localstatements.h"
+#include "engine/recalculation.h"
+#include "foundation/context.h"
+#include "foundation/datamodule.h"
+#include "foundation/queries.h"
+#include "locations/addplace.h"
+#include "platform/dataset.h"
+#include "platform/daytime.h"
+#include "platform/dialogs.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+
+// Checking and saving a dive.
+namespace logbook {
+
+namespace {
+
+QByteArray pngOf(const QPixmap &picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+bool TfrmLogEntry::subCheckDate()
+{
+    if (m_log.value(QStringLiteral("Log_Date")).toDouble() > 0)
+        return true;
+    m_context.dialogs->message(QStringLiteral("Please enter dive date."));
+    txtLog_Date->setFocus();
+    return false;
+}
+
+int TfrmLogEntry::subFindPreviousDive(int diveNumber, double dateTime)
+{
+    QSqlQuery dives = engine::fnRunLocal(
+        QStringLiteral("SELECT Log_Date, Log_Dive_Time_In, Log_Dive_Number FROM tblLog "
+                       "WHERE Log_Sync_Status <> 3 AND Log_Dive_Number <> :number "
+                       "AND (Log_Date <= :date OR Log_Date IS NULL) "
+                       "ORDER BY Log_Date DESC, Log_Dive_Time_In DESC"),
+        {{QStringLiteral("number"), diveNumber}, {QStringLiteral("date"), dateTime}});
+    const qint64 moment = platform::daytime::toSeconds(dateTime);
+    while (dives.next())
+        if (platform::daytime::toSeconds(dives.value(0).toDouble() + dives.value(1).toDouble()) <
+            moment)
+            return dives.value(2).toInt();
+    return 0;
+}
+
+void TfrmLogEntry::subSaveLogEntry()
+{
+    if (!isEditing())
+        return;
+    const bool inserting = m_log.state() == platform::DataSet::State::Insert;
+    const int diveNumber = m_log.value(QStringLiteral("Log_Dive_Number")).toInt();
+    int previousDive = -1;
+    int recalculateFrom = diveNumber;
+    const int liveDives = foundation::fnLocalInteger(
+        QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_Sync_Status <> 3"));
+    if (!(inserting && liveDives == 0) && !(!inserting && liveDives == 1)) {
+        const TLogEntrySnapshot dive = fnLogEntrySnapshot(m_log);
+        previousDive = subFindPreviousDive(diveNumber, dive.date + dive.timeIn);
+        recalculateFrom = std::min(diveNumber, previousDive);
+    }
+
+    subWritePictureInputs();
+    if (previousDive == 0)
+        m_log.setValue(
+            QStringLiteral("Log_Bottom_Time_TD"),
+            foundation::fnLocalInteger(QStringLiteral("SELECT Diver_Previous_BT FROM tblDiver")));
+    m_log.setValue(QStringLiteral("Log_Hangman"),
+                   pngOf(m_context.frmData->imgHangMen.pixmap(m_figureIndex)));
+    m_log.setValue(QStringLiteral("Log_Hangman_Index"), m_figureIndex);
+    m_log.setValue(QStringLiteral("Log_Air_Consumption_Visible"), panTrendLine->isHidden() ? 0 : 1);
+    m_log.setValue(QStringLiteral("Log_Air_Consumption_Top"), m_trendLineTop);
+    m_log.setValue(
+        QStringLiteral("Location_ID"),
+        foundation::fnLocalInteger(
+            QStringLiteral("SELECT Location_ID FROM tblLocation WHERE Location_Name = :name"),
+            {{QStringLiteral("name"), m_log.value(QStringLiteral("Log_Location"))}}));
+    m_log.post();
+
+    if (m_log.value(QStringLiteral("Log_Dive_Number")).toInt() != previousDive + 1)
+        engine::subRenumberDives();
+    if (!fnLogEntrySnapshot(m_log).sameAs(m_opening))
+        engine::subRecalculateLogbook(recalculateFrom);
+
+    const QString country = m_log.value(QStringLiteral("Log_Country")).toString();
+    if (!country.isEmpty() && m_context.countryList->FindByName(country))
+        locations::subAddPlace(*m_context.countryList, country,
+                               m_log.value(QStringLiteral("Log_Region")).toString(),
+                               m_log.value(QStringLiteral("Log_Location")).toString());
+
+    platform::DataSet &logbook = *m_context.frmData->qryLogbook;
+    foundation::subReopenQuery(logbook);
+    logbook.locate(QStringLiteral("Log_Seq"), m_log.value(QStringLiteral("Log_Seq")));
+}
+
+} // namespace logbook

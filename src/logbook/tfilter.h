@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+class DataSet;
+}
+
+namespace logbook {
+
+// A condition of the logbook: a column equals a value, taken literally, so that a
+// name with quotes in it is found as it is written.
+struct FilterCondition
+{
+    QString column;
+    QString value;
+
+    bool isEmpty() const { return column.isEmpty(); }
+    bool operator==(const FilterCondition &) const = default;
+};
+
+// The selection one node of the browser's tree carries.
+class TFilter
+{
+public:
+    FilterCondition FilterExpression; // empty for no condition
+    bool IsFiltered = false;          // whether the condition is applied
+    QString GroupColumn;              // logbook column the grid is grouped by; empty for none
+};
+
+// The run-wide search filter as the run starts: applied, with no condition yet.
+std::shared_ptr<TFilter> fnNewSearchFilter();
+
+// Closes the logbook query, applies the filter's condition (or none) and opens it.
+void subApplyFilter(platform::DataSet &logbook, const TFilter &filter);
+
+} // namespace logbook
