@@ -9,7 +9,8 @@ namespace seed {
 
 // A CSV file (RFC 4180, UTF-8): the header row and the data rows. An empty field
 // that was not quoted is absent (std::nullopt), so it can be stored as NULL.
-struct CsvTable {
+struct CsvTable
+{
     QStringList header;
     QVector<QVector<std::optional<QString>>> rows;
 };

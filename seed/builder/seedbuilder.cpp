@@ -18,7 +18,8 @@ using foundation::schema::Type;
 
 const char *connectionName = "seed";
 
-struct Source {
+struct Source
+{
     QString path;
     QString table;
 };
@@ -34,7 +35,8 @@ void exec(QSqlQuery &query, const QString &sql)
         fail(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
 }
 
-QVariant convert(const QString &text, const foundation::schema::Column &column, const QString &where)
+QVariant convert(const QString &text, const foundation::schema::Column &column,
+                 const QString &where)
 {
     bool ok = true;
     QVariant value;
@@ -52,7 +54,9 @@ QVariant convert(const QString &text, const foundation::schema::Column &column, 
         break;
     case Type::Text:
         if (text.size() > column.width)
-            fail(QStringLiteral("%1: %2 is longer than %3 characters").arg(where, column.name).arg(column.width));
+            fail(QStringLiteral("%1: %2 is longer than %3 characters")
+                     .arg(where, column.name)
+                     .arg(column.width));
         value = text;
         break;
     case Type::Memo:
@@ -76,8 +80,9 @@ void load(QSqlDatabase &db, const Source &source)
         holders.append(QStringLiteral("?"));
     }
     QSqlQuery insert(db);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(source.table, csv.header.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(source.table, csv.header.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
     if (!insert.prepare(sql))
         fail(QStringLiteral("%1: %2").arg(sql, insert.lastError().text()));
     // The planner's surface-interval bounds are written in minutes; the table keeps time spans.
@@ -88,7 +93,8 @@ void load(QSqlDatabase &db, const Source &source)
         const QString where = QStringLiteral("%1 row %2").arg(source.path).arg(r + 2);
         for (int c = 0; c < csv.header.size(); ++c) {
             const auto &field = csv.rows[r][c];
-            QVariant value = field ? convert(*field, *table.column(csv.header[c]), where) : QVariant();
+            QVariant value =
+                field ? convert(*field, *table.column(csv.header[c]), where) : QVariant();
             if (c == minutesColumn && !value.isNull())
                 value = value.toDouble() / 1440.0;
             insert.bindValue(c, value);
@@ -102,12 +108,16 @@ QVector<Source> sources(const QString &folder)
 {
     QVector<Source> result;
     const QDir data(folder + QStringLiteral("/data"));
-    for (const QString &file : data.entryList({QStringLiteral("tbl*.csv")}, QDir::Files, QDir::Name))
+    for (const QString &file :
+         data.entryList({QStringLiteral("tbl*.csv")}, QDir::Files, QDir::Name))
         result.append({data.filePath(file), file.chopped(4)});
     const QDir planner(folder + QStringLiteral("/planner"));
-    result.append({planner.filePath(QStringLiteral("planner_pg.csv")), QStringLiteral("tblPlannerPG")});
-    result.append({planner.filePath(QStringLiteral("planner_repeat.csv")), QStringLiteral("tblPlannerRepeat")});
-    result.append({planner.filePath(QStringLiteral("planner_si.csv")), QStringLiteral("tblPlannerSI")});
+    result.append(
+        {planner.filePath(QStringLiteral("planner_pg.csv")), QStringLiteral("tblPlannerPG")});
+    result.append({planner.filePath(QStringLiteral("planner_repeat.csv")),
+                   QStringLiteral("tblPlannerRepeat")});
+    result.append(
+        {planner.filePath(QStringLiteral("planner_si.csv")), QStringLiteral("tblPlannerSI")});
     return result;
 }
 
@@ -118,7 +128,8 @@ void buildSeedDatabase(const QString &sourceFolder, const QString &target)
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(connectionName));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(connectionName));
         db.setDatabaseName(partial);
         if (!db.open())
             fail(QStringLiteral("cannot create %1: %2").arg(partial, db.lastError().text()));

@@ -24,7 +24,8 @@ class TfrmData;
 
 // The process-wide state of one program run, held in one place. Start-up fills it;
 // windows and helpers reach it through Context::current().
-struct Context {
+struct Context
+{
     bool debugMode = false;
     bool ignoreUpdateMode = false;
     bool synchronising = false;
@@ -50,7 +51,10 @@ struct Context {
 class SynchronisingGuard
 {
 public:
-    explicit SynchronisingGuard(Context &context) : m_context(context) { m_context.synchronising = true; }
+    explicit SynchronisingGuard(Context &context) : m_context(context)
+    {
+        m_context.synchronising = true;
+    }
     ~SynchronisingGuard() { m_context.synchronising = false; }
     SynchronisingGuard(const SynchronisingGuard &) = delete;
     SynchronisingGuard &operator=(const SynchronisingGuard &) = delete;

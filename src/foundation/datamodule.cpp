@@ -2,11 +2,11 @@
 
 #include "context.h"
 #include "files.h"
-#include "queries.h"
-#include "schemaupgrade.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "queries.h"
+#include "schemaupgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,22 +38,26 @@ QString fnDefaultDatabasePath()
 
 QString fnDefaultRemoteConnectionString()
 {
-    return QStringLiteral("host=localhost port=5432 dbname=thalassix user=diver password=Brevok7243");
+    return QStringLiteral(
+        "host=localhost port=5432 dbname=thalassix user=diver password=Brevok7243");
 }
 
 DatabaseSettings fnReadDatabaseSettings(const QString &executablePath)
 {
     DatabaseSettings settings{fnDefaultDatabasePath(), fnDefaultRemoteConnectionString(),
-                              QFileInfo(executablePath).absolutePath() + QStringLiteral("/Thalassix.dat")};
+                              QFileInfo(executablePath).absolutePath() +
+                                  QStringLiteral("/Thalassix.dat")};
     const QFileInfo exe(executablePath);
-    const QString iniPath = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() +
-                            QStringLiteral(".ini");
+    const QString iniPath =
+        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
     if (QFileInfo::exists(iniPath)) {
         QSettings ini(iniPath, QSettings::IniFormat);
         ini.beginGroup(QStringLiteral("Options"));
-        settings.databasePath = ini.value(QStringLiteral("DBFileName"), settings.databasePath).toString();
+        settings.databasePath =
+            ini.value(QStringLiteral("DBFileName"), settings.databasePath).toString();
         settings.remoteConnectionString =
-            ini.value(QStringLiteral("DB_SQL_THALASSIX"), settings.remoteConnectionString).toString();
+            ini.value(QStringLiteral("DB_SQL_THALASSIX"), settings.remoteConnectionString)
+                .toString();
     }
     return settings;
 }
@@ -84,81 +88,89 @@ TfrmData::TfrmData(Context &context, QObject *parent)
                    "ON tblDiverQualification.Qualification_ID = tblQualification.Qualification_ID",
                    "WHERE tblQualification.Qualification_Level = :Qualification_Level",
                    "ORDER BY tblDiverQualification.DiverQualification_Certificate_Date"}));
-    qryDiverQualification = newQuery(QStringLiteral("qryDiverQualification"), 1,
-                                     QStringLiteral("SELECT * FROM tblDiverQualification"),
-                                     QStringLiteral("tblDiverQualification"),
-                                     QStringLiteral("Qualification_ID"));
+    qryDiverQualification =
+        newQuery(QStringLiteral("qryDiverQualification"), 1,
+                 QStringLiteral("SELECT * FROM tblDiverQualification"),
+                 QStringLiteral("tblDiverQualification"), QStringLiteral("Qualification_ID"));
     qryLog = newQuery(QStringLiteral("qryLog"), 1,
                       QStringLiteral("SELECT * FROM tblLog WHERE Log_Seq = :Log_Seq"),
                       QStringLiteral("tblLog"), QStringLiteral("Log_Seq"));
     qryLocationList = newQuery(
         QStringLiteral("qryLocationList"), 0,
-        joinLines({"SELECT tblLocation.*, tblRegion.Region_Seq, tblRegion.Region_ID,",
-                   "    tblRegion.Region_Name, tblCountry.Country_ID, tblCountry.Country_Name",
-                   "FROM tblLocation",
-                   "    INNER JOIN tblLocationRegion ON tblLocationRegion.Location_Seq = "
-                   "tblLocation.Location_Seq",
-                   "    INNER JOIN tblRegion ON tblRegion.Region_Seq = tblLocationRegion.Region_Seq",
-                   "    INNER JOIN tblCountry ON tblCountry.Country_ID = tblRegion.Country_ID",
-                   "ORDER BY tblCountry.Country_Name, tblRegion.Region_Name, "
-                   "tblLocation.Location_Name"}),
+        joinLines(
+            {"SELECT tblLocation.*, tblRegion.Region_Seq, tblRegion.Region_ID,",
+             "    tblRegion.Region_Name, tblCountry.Country_ID, tblCountry.Country_Name",
+             "FROM tblLocation",
+             "    INNER JOIN tblLocationRegion ON tblLocationRegion.Location_Seq = "
+             "tblLocation.Location_Seq",
+             "    INNER JOIN tblRegion ON tblRegion.Region_Seq = tblLocationRegion.Region_Seq",
+             "    INNER JOIN tblCountry ON tblCountry.Country_ID = tblRegion.Country_ID",
+             "ORDER BY tblCountry.Country_Name, tblRegion.Region_Name, "
+             "tblLocation.Location_Name"}),
         QStringLiteral("tblLocation"), QStringLiteral("Location_Seq"));
-    qryLocation = newQuery(QStringLiteral("qryLocation"), 0,
-                           QStringLiteral("SELECT * FROM tblLocation WHERE Location_Seq = :Location_Seq"),
-                           QStringLiteral("tblLocation"), QStringLiteral("Location_Seq"));
+    qryLocation =
+        newQuery(QStringLiteral("qryLocation"), 0,
+                 QStringLiteral("SELECT * FROM tblLocation WHERE Location_Seq = :Location_Seq"),
+                 QStringLiteral("tblLocation"), QStringLiteral("Location_Seq"));
     qryOperator = newQuery(QStringLiteral("qryOperator"), 0,
                            QStringLiteral("SELECT * FROM tblOperator WHERE Operator_ID = 0"));
     qryContinent = newQuery(QStringLiteral("qryContinent"), 1,
                             QStringLiteral("SELECT * FROM tblContinent ORDER BY Continent_Name"),
                             QStringLiteral("tblContinent"), QStringLiteral("Continent_ID"));
-    qryCountry = newQuery(
-        QStringLiteral("qryCountry"), 1,
-        joinLines({"SELECT tblCountry.*, tblContinent.Continent_Name",
-                   "FROM tblCountry LEFT JOIN tblContinent ON tblContinent.Continent_ID = "
-                   "tblCountry.Continent_ID",
-                   "ORDER BY tblCountry.Country_Name"}),
-        QStringLiteral("tblCountry"), QStringLiteral("Country_ID"));
+    qryCountry =
+        newQuery(QStringLiteral("qryCountry"), 1,
+                 joinLines({"SELECT tblCountry.*, tblContinent.Continent_Name",
+                            "FROM tblCountry LEFT JOIN tblContinent ON tblContinent.Continent_ID = "
+                            "tblCountry.Continent_ID",
+                            "ORDER BY tblCountry.Country_Name"}),
+                 QStringLiteral("tblCountry"), QStringLiteral("Country_ID"));
     qryRegion = newQuery(
         QStringLiteral("qryRegion"), 1,
-        joinLines({"SELECT tblRegion.*, tblCountry.Country_Name, tblCountry.Continent_ID,",
-                   "    tblContinent.Continent_Name",
-                   "FROM tblRegion",
-                   "    LEFT JOIN tblCountry ON tblCountry.Country_ID = tblRegion.Country_ID",
-                   "    LEFT JOIN tblContinent ON tblContinent.Continent_ID = tblCountry.Continent_ID",
-                   "ORDER BY tblRegion.Region_Name"}),
+        joinLines(
+            {"SELECT tblRegion.*, tblCountry.Country_Name, tblCountry.Continent_ID,",
+             "    tblContinent.Continent_Name", "FROM tblRegion",
+             "    LEFT JOIN tblCountry ON tblCountry.Country_ID = tblRegion.Country_ID",
+             "    LEFT JOIN tblContinent ON tblContinent.Continent_ID = tblCountry.Continent_ID",
+             "ORDER BY tblRegion.Region_Name"}),
         QStringLiteral("tblRegion"), QStringLiteral("Region_Seq"));
     qryEquipmentList = newQuery(QStringLiteral("qryEquipmentList"), 1,
                                 QStringLiteral("SELECT * FROM tblEquipment"),
                                 QStringLiteral("tblEquipment"), QStringLiteral("Equipment_Seq"));
-    qryEquipment = newQuery(QStringLiteral("qryEquipment"), 0,
-                            QStringLiteral("SELECT * FROM tblEquipment WHERE Equipment_Seq = :Equipment_Seq"),
-                            QStringLiteral("tblEquipment"), QStringLiteral("Equipment_Seq"));
-    qryServiceList = newQuery(
-        QStringLiteral("qryServiceList"), 1,
-        QStringLiteral("SELECT * FROM tblService WHERE Equipment_Seq = :Equipment_Seq "
-                       "ORDER BY Service_Date DESC"),
-        QStringLiteral("tblService"), QStringLiteral("Service_Seq"));
-    qryService = newQuery(QStringLiteral("qryService"), 0,
-                          QStringLiteral("SELECT * FROM tblService WHERE Service_Seq = :Service_Seq"),
-                          QStringLiteral("tblService"), QStringLiteral("Service_Seq"));
+    qryEquipment =
+        newQuery(QStringLiteral("qryEquipment"), 0,
+                 QStringLiteral("SELECT * FROM tblEquipment WHERE Equipment_Seq = :Equipment_Seq"),
+                 QStringLiteral("tblEquipment"), QStringLiteral("Equipment_Seq"));
+    qryServiceList =
+        newQuery(QStringLiteral("qryServiceList"), 1,
+                 QStringLiteral("SELECT * FROM tblService WHERE Equipment_Seq = :Equipment_Seq "
+                                "ORDER BY Service_Date DESC"),
+                 QStringLiteral("tblService"), QStringLiteral("Service_Seq"));
+    qryService =
+        newQuery(QStringLiteral("qryService"), 0,
+                 QStringLiteral("SELECT * FROM tblService WHERE Service_Seq = :Service_Seq"),
+                 QStringLiteral("tblService"), QStringLiteral("Service_Seq"));
     qryTank = newQuery(QStringLiteral("qryTank"), 1,
                        QStringLiteral("SELECT * FROM tblTank ORDER BY Tank_Volume"),
                        QStringLiteral("tblTank"), QStringLiteral("Tank_ID"));
-    qryCalculator = newQuery(QStringLiteral("qryCalculator"), 1,
-                             QStringLiteral("SELECT * FROM tblCalculator ORDER BY Calculator_Order"),
-                             QStringLiteral("tblCalculator"), QStringLiteral("Calculator_ID"));
-    qryMix = newQuery(QStringLiteral("qryMix"), 1, QStringLiteral("SELECT * FROM tblMix ORDER BY Mix_ID"),
+    qryCalculator =
+        newQuery(QStringLiteral("qryCalculator"), 1,
+                 QStringLiteral("SELECT * FROM tblCalculator ORDER BY Calculator_Order"),
+                 QStringLiteral("tblCalculator"), QStringLiteral("Calculator_ID"));
+    qryMix = newQuery(QStringLiteral("qryMix"), 1,
+                      QStringLiteral("SELECT * FROM tblMix ORDER BY Mix_ID"),
                       QStringLiteral("tblMix"), QStringLiteral("Mix_ID"));
-    qrySynchronise = newQuery(
-        QStringLiteral("qrySynchronise"), 0,
-        QStringLiteral("SELECT * FROM tblSynchronise ORDER BY Synchronise_Order"),
-        QStringLiteral("tblSynchronise"), QStringLiteral("Synchronise_Table_Name"));
+    qrySynchronise =
+        newQuery(QStringLiteral("qrySynchronise"), 0,
+                 QStringLiteral("SELECT * FROM tblSynchronise ORDER BY Synchronise_Order"),
+                 QStringLiteral("tblSynchronise"), QStringLiteral("Synchronise_Table_Name"));
     // The system table has one row and no key column of its own: its rowid serves.
-    qrySystem = newQuery(QStringLiteral("qrySystem"), 1, QStringLiteral("SELECT rowid, * FROM tblSystem"),
-                         QStringLiteral("tblSystem"), QStringLiteral("rowid"));
-    qryLocationType = newQuery(QStringLiteral("qryLocationType"), 1,
-                               QStringLiteral("SELECT * FROM tblLocationType ORDER BY LocationType_ID"),
-                               QStringLiteral("tblLocationType"), QStringLiteral("LocationType_ID"));
+    qrySystem =
+        newQuery(QStringLiteral("qrySystem"), 1, QStringLiteral("SELECT rowid, * FROM tblSystem"),
+                 QStringLiteral("tblSystem"), QStringLiteral("rowid"));
+    qryLocationType =
+        newQuery(QStringLiteral("qryLocationType"), 1,
+                 QStringLiteral("SELECT * FROM tblLocationType ORDER BY LocationType_ID"),
+                 QStringLiteral("tblLocationType"), QStringLiteral("LocationType_ID"));
     qryRemind = newQuery(QStringLiteral("qryRemind"), 1,
                          QStringLiteral("SELECT * FROM tblRemind ORDER BY Remind_Seq"),
                          QStringLiteral("tblRemind"), QStringLiteral("Remind_Seq"));
@@ -236,17 +248,20 @@ void TfrmData::DataModuleCreate(const DatabaseSettings &settings)
                                    .arg(QDir::toNativeSeparators(defaultFolder)));
         if (!QFileInfo::exists(m_settings.seedDatabasePath))
             throw StartupError(
-                QStringLiteral("Thalassix could not create the logbook %1: the starting database %2 "
-                               "that comes with the program is missing.")
+                QStringLiteral(
+                    "Thalassix could not create the logbook %1: the starting database %2 "
+                    "that comes with the program is missing.")
                     .arg(QDir::toNativeSeparators(m_settings.databasePath),
                          QDir::toNativeSeparators(m_settings.seedDatabasePath)));
         if (!QDir().mkpath(database.absolutePath()))
-            throw StartupError(QStringLiteral("Thalassix could not create the folder %1 for the logbook %2.")
-                                   .arg(QDir::toNativeSeparators(database.absolutePath()),
-                                        QDir::toNativeSeparators(m_settings.databasePath)));
+            throw StartupError(
+                QStringLiteral("Thalassix could not create the folder %1 for the logbook %2.")
+                    .arg(QDir::toNativeSeparators(database.absolutePath()),
+                         QDir::toNativeSeparators(m_settings.databasePath)));
         if (!fnShellFileOperation(m_settings.seedDatabasePath, m_settings.databasePath))
-            throw StartupError(QStringLiteral("Thalassix could not copy its starting database to %1.")
-                                   .arg(QDir::toNativeSeparators(m_settings.databasePath)));
+            throw StartupError(
+                QStringLiteral("Thalassix could not copy its starting database to %1.")
+                    .arg(QDir::toNativeSeparators(m_settings.databasePath)));
     }
     openLocalDatabase();
     subUpgradeSchema();
@@ -269,9 +284,10 @@ void TfrmData::openLocalDatabase()
             const QString reason = probe.lastError().databaseText();
             probe.finish();
             closeLocalDatabase();
-            throw StartupError(QStringLiteral("Thalassix could not open the logbook %1: it is not a "
-                                              "Thalassix database (%2).")
-                                   .arg(where, reason));
+            throw StartupError(
+                QStringLiteral("Thalassix could not open the logbook %1: it is not a "
+                               "Thalassix database (%2).")
+                    .arg(where, reason));
         }
         probe.finish();
         QSqlQuery pragma(db);
@@ -312,23 +328,25 @@ void TfrmData::subOpenTaggedQueries()
 bool TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
                                     const QString &newCountry)
 {
-    return fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country "
-                                    "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
-                     {{QStringLiteral("New_Log_Country"), newCountry},
-                      {QStringLiteral("Old_Log_Country"), oldCountry},
-                      {QStringLiteral("Old_Log_Region"), oldRegion}});
+    return fnExecSQL(
+        QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country "
+                       "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
+        {{QStringLiteral("New_Log_Country"), newCountry},
+         {QStringLiteral("Old_Log_Country"), oldCountry},
+         {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
 bool TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
                                    const QString &newCountry, const QString &newRegion)
 {
-    return fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country, "
-                                    "Log_Region = :New_Log_Region "
-                                    "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
-                     {{QStringLiteral("New_Log_Country"), newCountry},
-                      {QStringLiteral("New_Log_Region"), newRegion},
-                      {QStringLiteral("Old_Log_Country"), oldCountry},
-                      {QStringLiteral("Old_Log_Region"), oldRegion}});
+    return fnExecSQL(
+        QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country, "
+                       "Log_Region = :New_Log_Region "
+                       "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
+        {{QStringLiteral("New_Log_Country"), newCountry},
+         {QStringLiteral("New_Log_Region"), newRegion},
+         {QStringLiteral("Old_Log_Country"), oldCountry},
+         {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
 bool TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
@@ -336,9 +354,10 @@ bool TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &o
                                      const QString &newRegion, const QString &newLocation)
 {
     return fnExecSQL(
-        QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country, Log_Region = :New_Log_Region, "
-                       "Log_Location = :New_Log_Location WHERE Log_Country = :Old_Log_Country "
-                       "AND Log_Region = :Old_Log_Region AND Log_Location = :Old_Log_Location"),
+        QStringLiteral(
+            "UPDATE tblLog SET Log_Country = :New_Log_Country, Log_Region = :New_Log_Region, "
+            "Log_Location = :New_Log_Location WHERE Log_Country = :Old_Log_Country "
+            "AND Log_Region = :Old_Log_Region AND Log_Location = :Old_Log_Location"),
         {{QStringLiteral("New_Log_Country"), newCountry},
          {QStringLiteral("New_Log_Region"), newRegion},
          {QStringLiteral("New_Log_Location"), newLocation},

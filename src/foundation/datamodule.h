@@ -38,7 +38,8 @@ private:
 };
 
 // Paths and settings that decide which database the program opens.
-struct DatabaseSettings {
+struct DatabaseSettings
+{
     QString databasePath;
     QString remoteConnectionString;
     QString seedDatabasePath;
@@ -79,9 +80,9 @@ public:
         *qryCalculator, *qryMix, *qrySynchronise, *qrySystem, *qryLocationType, *qryRemind;
 
     DataSource dsLogbook, dsDiver, dsDiverQualificationList, dsDiverQualification, dsLog,
-        dsLocationList, dsLocation, dsOperator, dsContinent, dsCountry, dsRegion,
-        dsEquipmentList, dsEquipment, dsServiceList, dsService, dsTank, dsCalculator, dsMix,
-        dsSystem, dsLocationType, dsRemind;
+        dsLocationList, dsLocation, dsOperator, dsContinent, dsCountry, dsRegion, dsEquipmentList,
+        dsEquipment, dsServiceList, dsService, dsTank, dsCalculator, dsMix, dsSystem,
+        dsLocationType, dsRemind;
 
     // Rewrite the place names of dives when a place is moved or merged.
     bool qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,

@@ -112,8 +112,9 @@ QString fnContinentName(int continentId)
 {
     if (continentId == 0)
         return QStringLiteral("All Countries");
-    return fnLocalText(QStringLiteral("SELECT Continent_Name FROM tblContinent WHERE Continent_ID = :id"),
-                       {{QStringLiteral("id"), continentId}});
+    return fnLocalText(
+        QStringLiteral("SELECT Continent_Name FROM tblContinent WHERE Continent_ID = :id"),
+        {{QStringLiteral("id"), continentId}});
 }
 
 QString fnQuoted(const QString &text)

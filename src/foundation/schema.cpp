@@ -10,14 +10,38 @@ Column col(const QString &name, Type type, int width = 0)
 {
     return Column{name, type, width, {}, false, 0, noLimit};
 }
-Column lng(const QString &n) { return col(n, Type::Long); }
-Column intg(const QString &n) { return col(n, Type::Integer); }
-Column byte(const QString &n) { return col(n, Type::Byte); }
-Column text(const QString &n, int w = 255) { return col(n, Type::Text, w); }
-Column memo(const QString &n) { return col(n, Type::Memo); }
-Column blob(const QString &n) { return col(n, Type::Binary); }
-Column dbl(const QString &n) { return col(n, Type::Double); }
-Column date(const QString &n) { return col(n, Type::DateTime); }
+Column lng(const QString &n)
+{
+    return col(n, Type::Long);
+}
+Column intg(const QString &n)
+{
+    return col(n, Type::Integer);
+}
+Column byte(const QString &n)
+{
+    return col(n, Type::Byte);
+}
+Column text(const QString &n, int w = 255)
+{
+    return col(n, Type::Text, w);
+}
+Column memo(const QString &n)
+{
+    return col(n, Type::Memo);
+}
+Column blob(const QString &n)
+{
+    return col(n, Type::Binary);
+}
+Column dbl(const QString &n)
+{
+    return col(n, Type::Double);
+}
+Column date(const QString &n)
+{
+    return col(n, Type::DateTime);
+}
 // Yes/No columns are never empty: false unless set.
 Column yesNo(const QString &n)
 {
@@ -48,10 +72,9 @@ Column notNull(Column c)
 
 QVector<Column> authorColumns(const QString &prefix, int socialSince)
 {
-    QVector<Column> result{since(dbl(prefix + "_Author_ID"), 7),
-                           since(text(prefix + "_Author_Name", 100), 7),
-                           since(text(prefix + "_Author_Email", 100), 7),
-                           since(text(prefix + "_Author_WWW", 100), 7)};
+    QVector<Column> result{
+        since(dbl(prefix + "_Author_ID"), 7), since(text(prefix + "_Author_Name", 100), 7),
+        since(text(prefix + "_Author_Email", 100), 7), since(text(prefix + "_Author_WWW", 100), 7)};
     for (const char *site : {"Facebook", "YouTube", "Twitter", "LinkedIn", "Flickr"})
         result.append(since(text(prefix + "_Author_" + QLatin1String(site), 100), socialSince));
     return result;
@@ -63,16 +86,15 @@ QVector<Table> buildTables()
 
     QVector<Column> log{
         lng("Log_Seq"), withDefault(lng("Log_ID"), "0"), lng("Diver_Seq"), lng("Diver_ID"),
-        lng("Log_Dive_Number"), date("Log_Date"), date("Log_Dive_Time_In"),
-        lng("Log_Bottom_Time"), col("Log_Depth", Type::Decimal), intg("Log_Units"),
-        intg("Log_Pressure_Start"), intg("Log_Pressure_End"), lng("Tank_ID"), lng("Mix_ID"),
-        byte("Log_Weights"), text("Log_Weights_Units", 2), text("Log_Country", 50),
-        text("Log_Region", 50), text("Log_Location", 50), withDefault(lng("Location_ID"), "0"),
-        text("Log_Buddy", 50), text("Log_Leader", 50), text("Log_Dive_Centre", 200),
-        text("Log_Extras", 250), text("Log_Entry", 50), text("Log_Water", 50),
-        byte("Log_5m_Safety"), byte("Log_Weather"), byte("Log_Visibility"),
-        byte("Log_Current"), byte("Log_Temperature"), byte("Log_Rating"), yesNo("Log_Fun"),
-        yesNo("Log_Training"), yesNo("Log_Night"), yesNo("Log_Wreck"),
+        lng("Log_Dive_Number"), date("Log_Date"), date("Log_Dive_Time_In"), lng("Log_Bottom_Time"),
+        col("Log_Depth", Type::Decimal), intg("Log_Units"), intg("Log_Pressure_Start"),
+        intg("Log_Pressure_End"), lng("Tank_ID"), lng("Mix_ID"), byte("Log_Weights"),
+        text("Log_Weights_Units", 2), text("Log_Country", 50), text("Log_Region", 50),
+        text("Log_Location", 50), withDefault(lng("Location_ID"), "0"), text("Log_Buddy", 50),
+        text("Log_Leader", 50), text("Log_Dive_Centre", 200), text("Log_Extras", 250),
+        text("Log_Entry", 50), text("Log_Water", 50), byte("Log_5m_Safety"), byte("Log_Weather"),
+        byte("Log_Visibility"), byte("Log_Current"), byte("Log_Temperature"), byte("Log_Rating"),
+        yesNo("Log_Fun"), yesNo("Log_Training"), yesNo("Log_Night"), yesNo("Log_Wreck"),
         memo("Log_Observations"), byte("Log_Suit"), yesNo("Log_Hood"), yesNo("Log_Gloves"),
         yesNo("Log_Booties"), blob("Log_Hangman"), lng("Log_Hangman_Index"),
         // 32-bit: a 16-bit running total ends at 546 hours of diving.
@@ -87,17 +109,37 @@ QVector<Table> buildTables()
     t.append({"tblLog", log, {"Log_Seq"}, {}, true, {}, 0});
 
     t.append({"tblDiver",
-              {lng("Diver_Seq"), withDefault(lng("Diver_ID"), "0"), lng("Login_ID"),
-               text("Login_Username", 50), memo("Login_Password"), lng("Country_ID"),
-               text("Diver_First_Name", 50), text("Diver_Last_Name", 50), date("Diver_DOB"),
-               text("Diver_Sex", 1), intg("Diver_Height"), text("Diver_Body_Size", 20),
-               intg("Diver_Foot_Size"), text("Diver_Email", 100), memo("Diver_Special_Needs"),
-               lng("Diver_First_Dive_Number"), lng("Diver_Previous_BT"), byte("Diver_Units"),
-               lng("Diver_Languages"), since(text("Diver_WWW", 100), 9),
-               since(text("Diver_Facebook", 100), 9), since(text("Diver_YouTube", 100), 9),
-               since(text("Diver_Twitter", 100), 9), since(text("Diver_LinkedIn", 100), 9),
-               since(text("Diver_Flickr", 100), 9), date("Change_DateTime")},
-              {"Diver_Seq"}, {}, true, {}, 0});
+              {lng("Diver_Seq"),
+               withDefault(lng("Diver_ID"), "0"),
+               lng("Login_ID"),
+               text("Login_Username", 50),
+               memo("Login_Password"),
+               lng("Country_ID"),
+               text("Diver_First_Name", 50),
+               text("Diver_Last_Name", 50),
+               date("Diver_DOB"),
+               text("Diver_Sex", 1),
+               intg("Diver_Height"),
+               text("Diver_Body_Size", 20),
+               intg("Diver_Foot_Size"),
+               text("Diver_Email", 100),
+               memo("Diver_Special_Needs"),
+               lng("Diver_First_Dive_Number"),
+               lng("Diver_Previous_BT"),
+               byte("Diver_Units"),
+               lng("Diver_Languages"),
+               since(text("Diver_WWW", 100), 9),
+               since(text("Diver_Facebook", 100), 9),
+               since(text("Diver_YouTube", 100), 9),
+               since(text("Diver_Twitter", 100), 9),
+               since(text("Diver_LinkedIn", 100), 9),
+               since(text("Diver_Flickr", 100), 9),
+               date("Change_DateTime")},
+              {"Diver_Seq"},
+              {},
+              true,
+              {},
+              0});
 
     t.append({"tblDiverQualification",
               {lng("Qualification_ID"), text("DiverQualification_Number", 50),
@@ -106,56 +148,102 @@ QVector<Table> buildTables()
                text("DiverQualification_Instructor_Name", 100),
                text("DiverQualification_Centre_Number", 50),
                text("DiverQualification_Centre_Name", 100)},
-              {"Qualification_ID"}, {}, false, {}, 0});
+              {"Qualification_ID"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblQualification",
               {lng("Qualification_ID"), lng("Organisation_ID"), text("Qualification_Name", 100),
                yesNo("Qualification_Level"), lng("Qualification_Order")},
-              {"Qualification_ID"}, {}, false, {}, 0});
+              {"Qualification_ID"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblOrganisation",
               {lng("Organisation_ID"), text("Organisation_Code", 20),
                text("Organisation_Name", 100), yesNo("Organisation_Active")},
-              {"Organisation_ID"}, {}, false, {}, 0});
-    t.append({"tblTank", {lng("Tank_ID"), text("Tank_Name", 50), lng("Tank_Volume")},
-              {"Tank_ID"}, {}, false, {}, 0});
+              {"Organisation_ID"},
+              {},
+              false,
+              {},
+              0});
+    t.append({"tblTank",
+              {lng("Tank_ID"), text("Tank_Name", 50), lng("Tank_Volume")},
+              {"Tank_ID"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblMix", {lng("Mix_ID"), text("Mix_Name", 50)}, {"Mix_ID"}, {}, false, {}, 0});
 
     t.append({"tblContinent",
               {lng("Continent_ID"), text("Continent_Name", 50), text("Continent_Notes", 255)},
-              {"Continent_ID"}, {}, false, {}, 0});
+              {"Continent_ID"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblCountry",
               {lng("Country_ID"), lng("Continent_ID"), text("Country_Code", 2),
                text("Country_Name", 50), text("Country_Notes", 255), yesNo("Country_Diving"),
                withDefault(lng("Country_FlagIndex"), "0")},
-              {"Country_ID"}, {}, false, {}, 0});
+              {"Country_ID"},
+              {},
+              false,
+              {},
+              0});
 
-    QVector<Column> region{lng("Region_Seq"), withDefault(lng("Region_ID"), "0"),
-                           lng("Country_ID"), text("Region_Name", 250),
-                           text("Region_Notes", 255), since(memo("Region_Overview"), 7),
-                           text("Region_Best_Time", 255), text("Region_Marine_Life", 255),
-                           text("Region_Water_Temp", 100), text("Region_Suit", 100),
-                           text("Region_Visibility", 100), since(yesNo("Region_Private"), 7),
+    QVector<Column> region{lng("Region_Seq"),
+                           withDefault(lng("Region_ID"), "0"),
+                           lng("Country_ID"),
+                           text("Region_Name", 250),
+                           text("Region_Notes", 255),
+                           since(memo("Region_Overview"), 7),
+                           text("Region_Best_Time", 255),
+                           text("Region_Marine_Life", 255),
+                           text("Region_Water_Temp", 100),
+                           text("Region_Suit", 100),
+                           text("Region_Visibility", 100),
+                           since(yesNo("Region_Private"), 7),
                            since(yesNo("Region_Publish"), 7),
                            since(yesNo("Region_Published"), 8)};
     region += authorColumns("Region", 9);
     region += {yesNo("Delete_Record"), date("Change_DateTime")};
     t.append({"tblRegion", region, {"Region_Seq"}, {}, true, {}, 0});
 
-    QVector<Column> location{
-        lng("Location_Seq"), withDefault(lng("Location_ID"), "0"),
-        until(lng("Region_Seq"), 6), until(lng("Region_ID"), 6), until(lng("Livaboard_ID"), 6),
-        text("Location_Name", 250), lng("LocationType_ID"), memo("Location_Notes"),
-        withDefault(lng("Location_Stars"), "0"), withDefault(lng("Location_Votes"), "0"),
-        text("Location_Latitude", 50), text("Location_Longitude", 50), lng("Location_Depth"),
-        since(text("Location_Depth_Text", 250), 7),
-        since(withDefault(dbl("Location_Level"), "0"), 7),
-        since(withDefault(dbl("Location_Access"), "0"), 7), since(yesNo("Location_Drift"), 7),
-        since(yesNo("Location_Night"), 7), since(yesNo("Location_Snorkel"), 7),
-        since(text("Location_Visibility", 100), 7), since(memo("Location_Dive_Plan"), 7),
-        since(memo("Location_Conditions"), 7), since(memo("Location_Overview"), 7),
-        since(memo("Location_What_To_See"), 7), since(memo("Location_How_To_Get_There"), 7),
-        since(memo("Location_Google"), 7), blob("Location_Picture"),
-        since(blob("Location_Map"), 7), since(yesNo("Location_Private"), 7),
-        since(yesNo("Location_Publish"), 7), since(yesNo("Location_Published"), 8)};
+    QVector<Column> location{lng("Location_Seq"),
+                             withDefault(lng("Location_ID"), "0"),
+                             until(lng("Region_Seq"), 6),
+                             until(lng("Region_ID"), 6),
+                             until(lng("Livaboard_ID"), 6),
+                             text("Location_Name", 250),
+                             lng("LocationType_ID"),
+                             memo("Location_Notes"),
+                             withDefault(lng("Location_Stars"), "0"),
+                             withDefault(lng("Location_Votes"), "0"),
+                             text("Location_Latitude", 50),
+                             text("Location_Longitude", 50),
+                             lng("Location_Depth"),
+                             since(text("Location_Depth_Text", 250), 7),
+                             since(withDefault(dbl("Location_Level"), "0"), 7),
+                             since(withDefault(dbl("Location_Access"), "0"), 7),
+                             since(yesNo("Location_Drift"), 7),
+                             since(yesNo("Location_Night"), 7),
+                             since(yesNo("Location_Snorkel"), 7),
+                             since(text("Location_Visibility", 100), 7),
+                             since(memo("Location_Dive_Plan"), 7),
+                             since(memo("Location_Conditions"), 7),
+                             since(memo("Location_Overview"), 7),
+                             since(memo("Location_What_To_See"), 7),
+                             since(memo("Location_How_To_Get_There"), 7),
+                             since(memo("Location_Google"), 7),
+                             blob("Location_Picture"),
+                             since(blob("Location_Map"), 7),
+                             since(yesNo("Location_Private"), 7),
+                             since(yesNo("Location_Publish"), 7),
+                             since(yesNo("Location_Published"), 8)};
     location += authorColumns("Location", 9);
     location += {yesNo("Delete_Record"), date("Change_DateTime")};
     t.append({"tblLocation",
@@ -174,14 +262,23 @@ QVector<Table> buildTables()
               false,
               {},
               6});
-    t.append({"tblLocationType", {lng("LocationType_ID"), text("LocationType_Name", 50)},
-              {"LocationType_ID"}, {}, false, {}, 0});
+    t.append({"tblLocationType",
+              {lng("LocationType_ID"), text("LocationType_Name", 50)},
+              {"LocationType_ID"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblOperator",
               {lng("Operator_ID"), text("Operator_Name", 255), text("Operator_Address", 255),
                text("Operator_Phone", 50), text("Operator_Fax", 50), text("Operator_Email", 100),
                text("Operator_WWW", 100), text("Operator_Info", 255), yesNo("Operator_Active"),
                withDefault(dbl("Operator_Sales_In_Period"), "0"), yesNo("Delete_Record")},
-              {"Operator_ID"}, {}, false, {}, 0});
+              {"Operator_ID"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblOperatorRegion",
               {lng("Operator_ID"), lng("Region_ID")},
               {},
@@ -189,10 +286,14 @@ QVector<Table> buildTables()
               false,
               {{"tblRegiontblOperatorRegion", "Region_ID", "tblRegion", "Region_Seq", 6}},
               0});
-    t.append({"tblImage",
-              {lng("Image_Class"), lng("Image_Number"), text("Image_Name", 50),
-               blob("Image_Picture")},
-              {}, {}, false, {}, 0});
+    t.append(
+        {"tblImage",
+         {lng("Image_Class"), lng("Image_Number"), text("Image_Name", 50), blob("Image_Picture")},
+         {},
+         {},
+         false,
+         {},
+         0});
 
     t.append({"tblEquipment",
               {lng("Equipment_Seq"), text("Equipment_Name", 50), text("Equipment_Type", 50),
@@ -201,50 +302,94 @@ QVector<Table> buildTables()
                date("Equipment_Purchase_Date"), date("Equipment_Warranty_Expiry"),
                date("Equipment_Next_Service"), text("Equipment_Notes", 255),
                withDefault(lng("Remind_Seq"), "0")},
-              {"Equipment_Seq"}, {}, false, {}, 0});
+              {"Equipment_Seq"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblService",
               {lng("Service_Seq"), lng("Equipment_Seq"), date("Service_Date"),
                text("Service_Company", 100), text("Service_Notes", 255)},
-              {"Service_Seq"}, {}, false, {}, 0});
-    t.append({"tblRemind", {lng("Remind_Seq"), text("Remind_Name", 50)}, {"Remind_Seq"}, {},
-              false, {}, 0});
+              {"Service_Seq"},
+              {},
+              false,
+              {},
+              0});
+    t.append({"tblRemind",
+              {lng("Remind_Seq"), text("Remind_Name", 50)},
+              {"Remind_Seq"},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblCalculator",
               {lng("Calculator_ID"), text("Calculator_Name", 100), lng("Calculator_Order")},
-              {"Calculator_ID"}, {}, false, {}, 0});
+              {"Calculator_ID"},
+              {},
+              false,
+              {},
+              0});
 
     t.append({"tblPlannerPG",
               {dbl("PlannerPG_Depth"), dbl("PlannerPG_Time"), text("PlannerPG_Group", 1)},
-              {}, {}, false, {}, 0});
+              {},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblPlannerRepeat",
               {dbl("PlannerRepeat_Depth"), text("PlannerRepeat_PG", 1), dbl("PlannerRepeat_RNT"),
                dbl("PlannerRepeat_NDL")},
-              {}, {}, false, {}, 0});
+              {},
+              {},
+              false,
+              {},
+              0});
     t.append({"tblPlannerSI",
               {text("PlannerSI_PG_Out", 1), date("PlannerSI_Time_To"), text("PlannerSI_PG", 1)},
-              {}, {}, false, {}, 0});
+              {},
+              {},
+              false,
+              {},
+              0});
 
     t.append({"tblSynchronise",
               {text("Synchronise_Table_Name", 50), text("Synchronise_Name", 100),
                lng("Synchronise_Method"), lng("Synchronise_Order"), date("Change_DateTime")},
-              {"Synchronise_Table_Name"}, {}, false, {}, 0});
-    t.append({"tblSystem",
-              {lng("System_Version"), date("System_Last_Synchronise"), date("System_Last_Update"),
-               yesNo("System_Web_Updates"), lng("System_Web_Updates_Interval"),
-               until(text("System_Author_Name", 100), 9),
-               until(text("System_Author_Email", 100), 9),
-               until(text("System_Author_WWW", 100), 9)},
-              {}, {}, false, {}, 0});
+              {"Synchronise_Table_Name"},
+              {},
+              false,
+              {},
+              0});
+    t.append(
+        {"tblSystem",
+         {lng("System_Version"), date("System_Last_Synchronise"), date("System_Last_Update"),
+          yesNo("System_Web_Updates"), lng("System_Web_Updates_Interval"),
+          until(text("System_Author_Name", 100), 9), until(text("System_Author_Email", 100), 9),
+          until(text("System_Author_WWW", 100), 9)},
+         {},
+         {},
+         false,
+         {},
+         0});
     t.append({"tblVersion",
               {text("Version_Program_Name", 100), text("Version_Program_FileName", 255),
-               text("Version_Number", 50), text("Version_Local_Number", 50),
-               lng("Version_Status"), text("Version_FTP_Server", 255),
-               text("Version_FTP_User", 100), memo("Version_FTP_Password"),
-               text("Version_FTP_Folder", 255)},
-              {"Version_Program_Name"}, {}, false, {}, 0});
-    t.append({"tblReport",
-              {lng("Report_ID"), text("Report_Title", 50), text("Report_Name", 50),
-               memo("Report_Data")},
-              {"Report_ID"}, {}, false, {}, 0});
+               text("Version_Number", 50), text("Version_Local_Number", 50), lng("Version_Status"),
+               text("Version_FTP_Server", 255), text("Version_FTP_User", 100),
+               memo("Version_FTP_Password"), text("Version_FTP_Folder", 255)},
+              {"Version_Program_Name"},
+              {},
+              false,
+              {},
+              0});
+    t.append(
+        {"tblReport",
+         {lng("Report_ID"), text("Report_Title", 50), text("Report_Name", 50), memo("Report_Data")},
+         {"Report_ID"},
+         {},
+         false,
+         {},
+         0});
     return t;
 }
 
@@ -322,7 +467,8 @@ QStringList createStatements(int version)
         if (!t.existsAt(version))
             continue;
         QStringList parts;
-        const bool rowidKey = t.primaryKey.size() == 1 && t.column(t.primaryKey.first())->type == Type::Long;
+        const bool rowidKey =
+            t.primaryKey.size() == 1 && t.column(t.primaryKey.first())->type == Type::Long;
         for (const Column &c : t.columns) {
             if (version < c.since || version >= c.until)
                 continue;
@@ -346,7 +492,8 @@ QStringList createStatements(int version)
             if (version < fk.until)
                 parts.append(QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
                                  .arg(fk.name, fk.column, fk.refTable, fk.refColumn));
-        result.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", "))));
+        result.append(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", "))));
     }
     for (const Index &i : indexes())
         if (version >= i.since && version < i.until)

@@ -13,17 +13,19 @@ enum class Type { Long, Integer, Byte, Decimal, Text, Memo, Binary, YesNo, DateT
 inline constexpr int currentVersion = 9;
 inline constexpr int noLimit = 1000;
 
-struct Column {
+struct Column
+{
     QString name;
     Type type;
-    int width = 0;          // characters, for Text
-    QString defaultValue;   // SQL literal, empty for none
+    int width = 0;        // characters, for Text
+    QString defaultValue; // SQL literal, empty for none
     bool notNull = false;
-    int since = 0;          // first schema version that has it
-    int until = noLimit;    // first version that no longer has it
+    int since = 0;       // first schema version that has it
+    int until = noLimit; // first version that no longer has it
 };
 
-struct Index {
+struct Index
+{
     QString name;
     QString table;
     QStringList columns;
@@ -31,7 +33,8 @@ struct Index {
     int until = noLimit;
 };
 
-struct ForeignKey {
+struct ForeignKey
+{
     QString name;
     QString column;
     QString refTable;
@@ -39,12 +42,13 @@ struct ForeignKey {
     int until = noLimit;
 };
 
-struct Table {
+struct Table
+{
     QString name;
     QVector<Column> columns;
-    QStringList primaryKey;     // one INTEGER column becomes the rowid key
-    QString primaryKeyName;     // a named constraint, when the table has one
-    bool autoKey = false;       // the database numbers the key on insert
+    QStringList primaryKey; // one INTEGER column becomes the rowid key
+    QString primaryKeyName; // a named constraint, when the table has one
+    bool autoKey = false;   // the database numbers the key on insert
     QVector<ForeignKey> foreignKeys;
     int since = 0;
 

@@ -1,9 +1,9 @@
 #include "schemaupgrade.h"
 
 #include "context.h"
+#include "platform/dberror.h"
 #include "queries.h"
 #include "schema.h"
-#include "platform/dberror.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -47,7 +47,8 @@ QVector<UpgradeStatement> step5to6()
         sql("DROP INDEX Location_Name"),
         dropConstraint(QStringLiteral("tblLocation"), QStringLiteral("tblRegiontblLocation")),
         sql("ALTER TABLE tblLocation DROP COLUMN Region_Seq"),
-        dropConstraint(QStringLiteral("tblOperatorRegion"), QStringLiteral("tblRegiontblOperatorRegion")),
+        dropConstraint(QStringLiteral("tblOperatorRegion"),
+                       QStringLiteral("tblRegiontblOperatorRegion")),
         sql("CREATE INDEX idxRegionOperator ON tblOperatorRegion (Region_ID, Operator_ID)"),
         sql("CREATE INDEX idxLocation_Name ON tblLocation (Location_Name)"),
     };
@@ -111,7 +112,8 @@ QVector<UpgradeStatement> step8to9()
         s.append(sql(QStringLiteral("ALTER TABLE tblSystem DROP COLUMN ") + QLatin1String(c)));
     for (const char *c : {"Diver_WWW", "Diver_Facebook", "Diver_YouTube", "Diver_Twitter",
                           "Diver_LinkedIn", "Diver_Flickr"})
-        s.append(sql(QStringLiteral("ALTER TABLE tblDiver ADD COLUMN %1 VARCHAR(100)").arg(QLatin1String(c))));
+        s.append(sql(QStringLiteral("ALTER TABLE tblDiver ADD COLUMN %1 VARCHAR(100)")
+                         .arg(QLatin1String(c))));
     for (const char *table : {"tblLocation", "tblRegion"}) {
         const QString prefix = QLatin1String(table + 3);
         for (const char *site : {"Facebook", "YouTube", "Twitter", "LinkedIn", "Flickr"})
@@ -125,9 +127,10 @@ QVector<UpgradeStatement> step8to9()
 void copyDiverToSystemAuthor()
 {
     QSqlQuery query = fnNewLocalQuery();
-    platform::execOrThrow(query, QStringLiteral(
-        "SELECT tblDiver.Diver_First_Name || ' ' || tblDiver.Diver_Last_Name AS Diver_Name, Diver_Email\n"
-        "FROM tblDiver"));
+    platform::execOrThrow(query,
+                          QStringLiteral("SELECT tblDiver.Diver_First_Name || ' ' || "
+                                         "tblDiver.Diver_Last_Name AS Diver_Name, Diver_Email\n"
+                                         "FROM tblDiver"));
     QString name, email;
     if (query.next()) {
         name = query.value(0).toString();
@@ -194,7 +197,8 @@ bool fnDropConstraint(const QString &table, const QString &constraint)
 {
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(localConnection), false);
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"));
+    query.prepare(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"));
     query.bindValue(QStringLiteral(":t"), table);
     if (!query.exec() || !query.next())
         return false;
@@ -207,8 +211,9 @@ bool fnDropConstraint(const QString &table, const QString &constraint)
     rebuilt.remove(clause);
     if (rebuilt == create)
         return false;
-    query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t "
-                                 "AND sql IS NOT NULL"));
+    query.prepare(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t "
+                       "AND sql IS NOT NULL"));
     query.bindValue(QStringLiteral(":t"), table);
     if (!query.exec())
         return false;
@@ -218,18 +223,19 @@ bool fnDropConstraint(const QString &table, const QString &constraint)
     query.finish();
 
     const QString scratch = table + QStringLiteral("_rebuild");
-    rebuilt.replace(QRegularExpression(QStringLiteral("^CREATE\\s+TABLE\\s+\"?%1\"?")
-                                           .arg(QRegularExpression::escape(table)),
-                                       QRegularExpression::CaseInsensitiveOption),
-                    QStringLiteral("CREATE TABLE ") + scratch);
+    rebuilt.replace(
+        QRegularExpression(
+            QStringLiteral("^CREATE\\s+TABLE\\s+\"?%1\"?").arg(QRegularExpression::escape(table)),
+            QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral("CREATE TABLE ") + scratch);
     // All or nothing: the table is never left half rebuilt.
     if (!db.transaction())
         return false;
-    const QStringList steps = QStringList{rebuilt,
-                                          QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(scratch, table),
-                                          QStringLiteral("DROP TABLE %1").arg(table),
-                                          QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(scratch, table)} +
-                              indexes;
+    const QStringList steps =
+        QStringList{rebuilt, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(scratch, table),
+                    QStringLiteral("DROP TABLE %1").arg(table),
+                    QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(scratch, table)} +
+        indexes;
     for (const QString &statement : steps)
         if (!query.exec(statement)) {
             query.finish();

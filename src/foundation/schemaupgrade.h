@@ -10,7 +10,8 @@ struct Context;
 
 // One statement of an upgrade step. Most are SQL; a few are things SQLite cannot
 // say in one statement (dropping a named constraint) and run as an action.
-struct UpgradeStatement {
+struct UpgradeStatement
+{
     QString sql;
     std::function<bool()> action; // empty for plain SQL
 

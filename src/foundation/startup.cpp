@@ -1,8 +1,8 @@
 #include "startup.h"
 
 #include "files.h"
-#include "versions.h"
 #include "platform/paths.h"
+#include "versions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +33,8 @@ PendingUpdate subApplyPendingUpdate(const QString &pendingFolder, const QString 
     if (!folder.exists())
         return PendingUpdate::NotPresent;
     const QString launcher = folder.filePath(QStringLiteral("thupd.exe"));
-    if (!QFileInfo::exists(launcher) || !QFileInfo::exists(folder.filePath(QStringLiteral("Install_Updates.exe"))))
+    if (!QFileInfo::exists(launcher) ||
+        !QFileInfo::exists(folder.filePath(QStringLiteral("Install_Updates.exe"))))
         return PendingUpdate::Incomplete;
     const QString launcherVersion = fnFileVersion(launcher);
     const QString programVersion = fnFileVersion(executablePath);

@@ -6,7 +6,8 @@
 
 namespace foundation {
 
-struct CommandLine {
+struct CommandLine
+{
     bool debugMode = false;
     bool ignoreUpdateMode = false;
 };

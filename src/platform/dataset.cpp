@@ -499,11 +499,10 @@ void DataSet::writeRow(Record &record, bool inserting)
         QStringList holders;
         for (const QString &c : std::as_const(written))
             holders.append(QLatin1Char(':') + c);
-        sql = written.isEmpty()
-                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
-                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(m_updateTable, written.join(QLatin1String(", ")),
-                             holders.join(QLatin1String(", ")));
+        sql = written.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_updateTable, written.join(QLatin1String(", ")),
+                                           holders.join(QLatin1String(", ")));
     } else {
         const Record &old = m_rows.at(m_visible.at(m_current));
         QStringList sets;
@@ -523,7 +522,8 @@ void DataSet::writeRow(Record &record, bool inserting)
     for (const QString &c : std::as_const(written))
         query.bindValue(QLatin1Char(':') + c, record.value(c));
     if (!inserting)
-        query.bindValue(QStringLiteral(":old_key"), m_rows.at(m_visible.at(m_current)).value(m_keyColumn));
+        query.bindValue(QStringLiteral(":old_key"),
+                        m_rows.at(m_visible.at(m_current)).value(m_keyColumn));
     execOrThrow(query);
 
     if (inserting) {

@@ -128,7 +128,8 @@ Q_SIGNALS:
     void filterChanged();
 
 private:
-    struct Lookup {
+    struct Lookup
+    {
         QString column;
         DataSet *set;
         QString keyColumn;
@@ -163,12 +164,12 @@ private:
     State m_state = State::Inactive;
     QStringList m_columnNames;
     QHash<QString, int> m_columnIndex;
-    QVector<Record> m_rows;    // every row read
-    QVector<int> m_visible;    // indexes into m_rows that pass the filter
+    QVector<Record> m_rows; // every row read
+    QVector<int> m_visible; // indexes into m_rows that pass the filter
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    Record m_buffer;           // the row being edited or inserted
+    Record m_buffer; // the row being edited or inserted
     QString m_filterColumn;
     QVariant m_filterValue;
 };

@@ -14,9 +14,11 @@ DataSetModel::DataSetModel(DataSet *set, const QStringList &columns, QObject *pa
     connect(set, &DataSet::opened, this, reset);
     connect(set, &DataSet::closed, this, reset);
     connect(set, &DataSet::filterChanged, this, reset);
-    connect(set, &DataSet::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(set, &DataSet::aboutToInsertRow, this,
+            [this](int row) { beginInsertRows({}, row, row); });
     connect(set, &DataSet::rowInserted, this, [this] { endInsertRows(); });
-    connect(set, &DataSet::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(set, &DataSet::aboutToRemoveRow, this,
+            [this](int row) { beginRemoveRows({}, row, row); });
     connect(set, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
     connect(set, &DataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && columnCount() > 0)

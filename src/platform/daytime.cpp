@@ -43,8 +43,10 @@ QTime toTime(double days)
 QDateTime toDateTime(double days)
 {
     const qint64 ms = std::llround(days * msPerDay);
-    const qint64 whole = ms >= 0 ? ms / qint64(msPerDay) : -((-ms + qint64(msPerDay) - 1) / qint64(msPerDay));
-    return QDateTime(epoch.addDays(whole), QTime(0, 0).addMSecs(int(ms - whole * qint64(msPerDay))));
+    const qint64 whole =
+        ms >= 0 ? ms / qint64(msPerDay) : -((-ms + qint64(msPerDay) - 1) / qint64(msPerDay));
+    return QDateTime(epoch.addDays(whole),
+                     QTime(0, 0).addMSecs(int(ms - whole * qint64(msPerDay))));
 }
 
 qint64 toSeconds(double days)

@@ -22,7 +22,8 @@ class ScriptedDialogs : public Dialogs
 {
 public:
     enum class Kind { Message, Warning, Error, Question };
-    struct Shown {
+    struct Shown
+    {
         Kind kind;
         QString text;
     };

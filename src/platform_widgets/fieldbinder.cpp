@@ -1,7 +1,7 @@
 #include "fieldbinder.h"
 
-#include "platform/daytime.h"
 #include "platform/dataset.h"
+#include "platform/daytime.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -54,7 +54,8 @@ void FieldBinder::bind(QLineEdit *edit, const QString &column, int maxLength)
 {
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
-    connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &text) { write(column, text); });
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, column](const QString &text) { write(column, text); });
     add(column, [edit](const QVariant &v) { edit->setText(v.toString()); });
 }
 
@@ -70,19 +71,22 @@ void FieldBinder::bind(QPlainTextEdit *edit, const QString &column)
 
 void FieldBinder::bind(QSpinBox *edit, const QString &column)
 {
-    connect(edit, &QSpinBox::valueChanged, this, [this, column](int value) { write(column, value); });
+    connect(edit, &QSpinBox::valueChanged, this,
+            [this, column](int value) { write(column, value); });
     add(column, [edit](const QVariant &v) { edit->setValue(v.toInt()); });
 }
 
 void FieldBinder::bind(QDoubleSpinBox *edit, const QString &column)
 {
-    connect(edit, &QDoubleSpinBox::valueChanged, this, [this, column](double value) { write(column, value); });
+    connect(edit, &QDoubleSpinBox::valueChanged, this,
+            [this, column](double value) { write(column, value); });
     add(column, [edit](const QVariant &v) { edit->setValue(v.toDouble()); });
 }
 
 void FieldBinder::bind(QCheckBox *edit, const QString &column)
 {
-    connect(edit, &QCheckBox::toggled, this, [this, column](bool on) { write(column, on ? 1 : 0); });
+    connect(edit, &QCheckBox::toggled, this,
+            [this, column](bool on) { write(column, on ? 1 : 0); });
     add(column, [edit](const QVariant &v) { edit->setChecked(v.toInt() != 0); });
 }
 

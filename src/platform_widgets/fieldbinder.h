@@ -40,7 +40,8 @@ public:
     void refresh();
 
 private:
-    struct Binding {
+    struct Binding
+    {
         QString column;
         std::function<void(const QVariant &)> show;
     };

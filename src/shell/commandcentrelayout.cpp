@@ -1,8 +1,8 @@
 // The controls and menus of the main window; its behaviour is in frmcommandcentre.cpp.
 #include "frmcommandcentre.h"
 
-#include "platform_widgets/hotimagebutton.h"
 #include "pictures.h"
+#include "platform_widgets/hotimagebutton.h"
 #include "statuspanel.h"
 
 #include <QLabel>
@@ -98,7 +98,7 @@ QWidget *TfrmCommandCentre::buildClientArea()
         const QString resource =
             QStringLiteral(":/shell/icons/%1.svg").arg(QLatin1String(spec.picture));
         auto *button = new platform::THotImageButton(fnColdPicture(resource, pictureSize),
-                                           fnHotPicture(resource, pictureSize), client);
+                                                     fnHotPicture(resource, pictureSize), client);
         const QString name = QLatin1String(spec.name);
         const QString caption = QLatin1String(spec.caption);
         button->setObjectName(name);

@@ -4,8 +4,8 @@
 #include "fadinglabel.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
-#include "platform_widgets/hotimagebutton.h"
 #include "pictures.h"
+#include "platform_widgets/hotimagebutton.h"
 #include "productinfo.h"
 #include "shellresources.h"
 
@@ -212,8 +212,8 @@ QWidget *TfrmAbout::buildBody()
     layout->addWidget(m_lblCredits);
     layout->addSpacing(10);
 
-    m_image4 =
-        new platform::THotImageButton(donationPicture(font(), false), donationPicture(font(), true), body);
+    m_image4 = new platform::THotImageButton(donationPicture(font(), false),
+                                             donationPicture(font(), true), body);
     m_image4->setObjectName(QStringLiteral("Image4"));
     m_image4->setAccessibleName(donationText);
     m_image4->setFixedSize(m_image4->sizeHint());

@@ -3,11 +3,11 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "frmhelp.h"
-#include "platform_widgets/hotimagebutton.h"
 #include "maintenance.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
+#include "platform_widgets/hotimagebutton.h"
 #include "shellresources.h"
 #include "updaterules.h"
 

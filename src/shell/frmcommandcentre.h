@@ -19,7 +19,6 @@ class THotImageButton;
 
 namespace shell {
 
-
 // The main window: six picture buttons and the menus from which every other window is
 // opened. Closing it ends the program.
 class TfrmCommandCentre : public QMainWindow

@@ -1,19 +1,19 @@
 #include "programentry.h"
 
-#include "frmcommandcentre.h"
 #include "engine/lasttendives.h"
 #include "engine/recordrules.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/startup.h"
+#include "frmcommandcentre.h"
 #include "locations/catalogue.h"
 #include "logbook/frmlogentry.h"
 #include "logbook/logentrypictures.h"
 #include "logbook/tfilter.h"
 #include "platform/dberror.h"
+#include "platform/singleinstance.h"
 #include "platform_widgets/frmprogress.h"
 #include "platform_widgets/qtdialogs.h"
-#include "platform/singleinstance.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -32,7 +32,8 @@ int runThalassix(int argc, char *argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     foundation::Context context;
-    const foundation::CommandLine options = foundation::fnParseCommandLine(QApplication::arguments());
+    const foundation::CommandLine options =
+        foundation::fnParseCommandLine(QApplication::arguments());
     context.debugMode = options.debugMode;
     context.ignoreUpdateMode = options.ignoreUpdateMode;
     foundation::Context::install(&context);
@@ -57,7 +58,8 @@ int runThalassix(int argc, char *argv[])
     // Before the queries open, so that the rows read at start have their calculated columns.
     engine::installRecordRules(frmData, context);
     try {
-        frmData.DataModuleCreate(foundation::fnReadDatabaseSettings(QApplication::applicationFilePath()));
+        frmData.DataModuleCreate(
+            foundation::fnReadDatabaseSettings(QApplication::applicationFilePath()));
         locations::subPrepareCatalogue(context);
     } catch (const foundation::StartupError &e) {
         dialogs.error(e.message());

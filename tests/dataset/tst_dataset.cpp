@@ -53,11 +53,13 @@ void TestDataSet::exec(const QString &sql)
 void TestDataSet::init()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(m_dir.filePath(QStringLiteral("t%1.db").arg(QDateTime::currentMSecsSinceEpoch())));
+    db.setDatabaseName(
+        m_dir.filePath(QStringLiteral("t%1.db").arg(QDateTime::currentMSecsSinceEpoch())));
     QVERIFY(db.open());
     exec("CREATE TABLE tblTank (Tank_ID INTEGER PRIMARY KEY, Tank_Name VARCHAR(50))");
     exec("CREATE TABLE tblLog (Log_Seq INTEGER PRIMARY KEY AUTOINCREMENT, Log_Buddy VARCHAR(50), "
-         "Log_Depth REAL, Tank_ID INTEGER, Log_Sync_Status INTEGER DEFAULT 0, Change_DateTime REAL)");
+         "Log_Depth REAL, Tank_ID INTEGER, Log_Sync_Status INTEGER DEFAULT 0, Change_DateTime "
+         "REAL)");
     exec("INSERT INTO tblTank VALUES (1, '12 Litre'), (2, '15 Litre')");
     exec("INSERT INTO tblLog (Log_Buddy, Log_Depth, Tank_ID) VALUES ('Anna', 12, 1), "
          "('O''Neil', 18.5, 2), ('Anna', 30, NULL), ('O', 5, 1)");

@@ -53,11 +53,14 @@ void writeFixture(const QString &path, int version)
         QVERIFY(db.open());
         QSqlQuery q(db);
         const int shape = std::max(version, 5);
-        for (const QString &s : foundation::schema::createStatements(std::min(shape, currentVersion)))
+        for (const QString &s :
+             foundation::schema::createStatements(std::min(shape, currentVersion)))
             QVERIFY2(q.exec(s), qPrintable(s));
         const QStringList rows{
-            "INSERT INTO tblSystem (System_Version, System_Web_Updates, System_Web_Updates_Interval) "
-            "VALUES (" + QString::number(version) + ", 1, 7)",
+            "INSERT INTO tblSystem (System_Version, System_Web_Updates, "
+            "System_Web_Updates_Interval) "
+            "VALUES (" +
+                QString::number(version) + ", 1, 7)",
             "INSERT INTO tblDiver (Diver_Seq, Diver_First_Name, Diver_Last_Name, Diver_Email, "
             "Diver_First_Dive_Number) VALUES (1, 'Ann', 'O''Hara', 'ann@example.org', 1)",
             "INSERT INTO tblCountry (Country_ID, Continent_ID, Country_Code, Country_Name) VALUES "
@@ -69,10 +72,12 @@ void writeFixture(const QString &path, int version)
         for (const QString &s : rows)
             QVERIFY2(q.exec(s), qPrintable(s));
         if (shape == 5) {
-            QVERIFY(q.exec("INSERT INTO tblLocation (Location_Seq, Location_ID, Region_Seq, Region_ID, "
-                           "Livaboard_ID, Location_Name) VALUES (7, 0, 1, 0, 0, 'Le Sec'), "
-                           "(8, 99, 2, 40, 0, 'Molasses Reef')"));
-            QVERIFY(q.exec("INSERT INTO tblOperatorRegion (Operator_ID, Region_ID) VALUES (5, 40)"));
+            QVERIFY(
+                q.exec("INSERT INTO tblLocation (Location_Seq, Location_ID, Region_Seq, Region_ID, "
+                       "Livaboard_ID, Location_Name) VALUES (7, 0, 1, 0, 0, 'Le Sec'), "
+                       "(8, 99, 2, 40, 0, 'Molasses Reef')"));
+            QVERIFY(
+                q.exec("INSERT INTO tblOperatorRegion (Operator_ID, Region_ID) VALUES (5, 40)"));
         }
         db.close();
     }
@@ -84,7 +89,8 @@ QString contentOf(const QString &path)
 {
     QString result;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
@@ -112,8 +118,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray stampedProgram(const char *version)
 {
-    return QByteArray("\x7f" "ELF junk ") + QByteArray("@@THALASSIX-") + "VERSION@@:" + version +
-           QByteArray(1, '\0') + "more junk";
+    return QByteArray("\x7f"
+                      "ELF junk ") +
+           QByteArray("@@THALASSIX-") + "VERSION@@:" + version + QByteArray(1, '\0') + "more junk";
 }
 
 } // namespace
@@ -152,7 +159,8 @@ void TestFoundation::firstStartSeedsThePrivateDatabase()
     t.open();
     const QString path = t.appData() + QStringLiteral("/Thalassix/Thalassix.dat");
     QVERIFY(QFileInfo::exists(path));
-    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    QCOMPARE(QFileInfo(path).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFileDevice::Permissions());
     QCOMPARE(t.context.schemaVersion, currentVersion);
     QVERIFY(t.dialogs.shown().isEmpty());
@@ -171,37 +179,52 @@ void TestFoundation::seedHoldsEveryTableAndItsRows()
         QCOMPARE(columnsOf(db, table.name), definedColumns(table.name, currentVersion));
 
     QCOMPARE(scalar("SELECT System_Version || '/' || System_Last_Synchronise || '/' || "
-                    "System_Web_Updates || '/' || System_Web_Updates_Interval FROM tblSystem").toString(),
+                    "System_Web_Updates || '/' || System_Web_Updates_Interval FROM tblSystem")
+                 .toString(),
              QStringLiteral("9/0.0/1/7"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblSystem").toInt(), 1);
     QCOMPARE(scalar("SELECT Diver_First_Dive_Number || '/' || Diver_Previous_BT FROM tblDiver "
-                    "WHERE Diver_Seq = 1").toString(), QStringLiteral("1/0"));
-    QCOMPARE(scalar("SELECT Synchronise_Name || '/' || Synchronise_Method || '/' || Synchronise_Order "
-                    "FROM tblSynchronise WHERE Synchronise_Table_Name = 'tblLocationRegion'").toString(),
-             QStringLiteral("Dive Site - Region/8/21"));
+                    "WHERE Diver_Seq = 1")
+                 .toString(),
+             QStringLiteral("1/0"));
+    QCOMPARE(
+        scalar("SELECT Synchronise_Name || '/' || Synchronise_Method || '/' || Synchronise_Order "
+               "FROM tblSynchronise WHERE Synchronise_Table_Name = 'tblLocationRegion'")
+            .toString(),
+        QStringLiteral("Dive Site - Region/8/21"));
     QCOMPARE(scalar("SELECT group_concat(Continent_ID || ' ' || Continent_Name, ', ') FROM "
-                    "(SELECT * FROM tblContinent ORDER BY Continent_ID)").toString(),
+                    "(SELECT * FROM tblContinent ORDER BY Continent_ID)")
+                 .toString(),
              QStringLiteral("1 North America, 2 South America, 3 Europe, 4 Africa, 5 Asia, "
                             "6 Australia and Oceania"));
     QVERIFY(scalar("SELECT COUNT(*) FROM tblCountry").toInt() >= 249);
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblCountry WHERE Continent_ID NOT BETWEEN 1 AND 6 "
-                    "OR length(Country_Code) <> 2 OR Country_FlagIndex IN (0, 226, 227)").toInt(), 0);
+                    "OR length(Country_Code) <> 2 OR Country_FlagIndex IN (0, 226, 227)")
+                 .toInt(),
+             0);
     QCOMPARE(scalar("SELECT Country_Name FROM tblCountry WHERE Country_Code = 'EG'").toString(),
              QStringLiteral("Egypt"));
-    QCOMPARE(scalar("SELECT group_concat(Remind_Seq) FROM tblRemind").toString(), QStringLiteral("0,1,2"));
+    QCOMPARE(scalar("SELECT group_concat(Remind_Seq) FROM tblRemind").toString(),
+             QStringLiteral("0,1,2"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblCalculator").toInt(), 10);
-    QCOMPARE(scalar("SELECT Mix_Name FROM tblMix WHERE Mix_ID = 1").toString(), QStringLiteral("Air"));
+    QCOMPARE(scalar("SELECT Mix_Name FROM tblMix WHERE Mix_ID = 1").toString(),
+             QStringLiteral("Air"));
     QVERIFY(scalar("SELECT COUNT(*) FROM tblTank WHERE Tank_Volume > 0").toInt() > 0);
     QVERIFY(scalar("SELECT COUNT(*) FROM tblLocationType").toInt() > 0);
-    QCOMPARE(scalar("SELECT Organisation_Active FROM tblOrganisation WHERE Organisation_Code = 'PADI'").toInt(), 1);
+    QCOMPARE(
+        scalar("SELECT Organisation_Active FROM tblOrganisation WHERE Organisation_Code = 'PADI'")
+            .toInt(),
+        1);
     QVERIFY(scalar("SELECT COUNT(*) FROM tblQualification q JOIN tblOrganisation o ON "
                    "o.Organisation_ID = q.Organisation_ID WHERE o.Organisation_Code = 'PADI' "
-                   "AND q.Qualification_Level = 1").toInt() >= 5);
+                   "AND q.Qualification_Level = 1")
+                .toInt() >= 5);
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblPlannerPG").toInt(), 162);
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblPlannerRepeat").toInt(), 151);
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblPlannerSI").toInt(), 190);
     // Surface-interval bounds are time spans: the longest one is 360 minutes.
-    QCOMPARE(qRound(scalar("SELECT MAX(PlannerSI_Time_To) FROM tblPlannerSI").toDouble() * 1440), 360);
+    QCOMPARE(qRound(scalar("SELECT MAX(PlannerSI_Time_To) FROM tblPlannerSI").toDouble() * 1440),
+             360);
 }
 
 void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing_data()
@@ -210,11 +233,13 @@ void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing_data()
     QTest::addColumn<QByteArray>("existing");
     QTest::addColumn<bool>("seedMissing");
     QTest::addColumn<QString>("mentioned");
-    QTest::newRow("folder cannot be created") << "/proc/thalassix/logbook/Thalassix.dat" << QByteArray()
-                                              << false << "/proc/thalassix/logbook";
-    QTest::newRow("not a database") << "{dir}/junk.dat" << QByteArray("this is a letter, not a logbook\n")
-                                    << false << "{dir}/junk.dat";
-    QTest::newRow("seed missing") << "{dir}/new.dat" << QByteArray() << true << "{dir}/missing-seed.dat";
+    QTest::newRow("folder cannot be created") << "/proc/thalassix/logbook/Thalassix.dat"
+                                              << QByteArray() << false << "/proc/thalassix/logbook";
+    QTest::newRow("not a database")
+        << "{dir}/junk.dat" << QByteArray("this is a letter, not a logbook\n") << false
+        << "{dir}/junk.dat";
+    QTest::newRow("seed missing") << "{dir}/new.dat" << QByteArray() << true
+                                  << "{dir}/missing-seed.dat";
 }
 
 void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing()
@@ -244,7 +269,8 @@ void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing()
     else
         QVERIFY(!QFileInfo::exists(databasePath));
     const QStringList left = QDir(t.folder()).entryList(QDir::Files);
-    QCOMPARE(left, existing.isEmpty() ? QStringList() : QStringList{QFileInfo(databasePath).fileName()});
+    QCOMPARE(left,
+             existing.isEmpty() ? QStringList() : QStringList{QFileInfo(databasePath).fileName()});
     QVERIFY(!QFileInfo::exists(t.appData() + QStringLiteral("/Thalassix/Thalassix.dat")));
 }
 
@@ -281,10 +307,13 @@ void TestFoundation::upgradeBringsOldFilesToTheCurrentSchema()
         for (const auto &table : foundation::schema::tables())
             QCOMPARE(columnsOf(db, table.name), definedColumns(table.name, currentVersion));
         QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                        "('idxLocation_Name', 'LocationRegion_ID', 'idxRegionOperator')").toInt(), 3);
+                        "('idxLocation_Name', 'LocationRegion_ID', 'idxRegionOperator')")
+                     .toInt(),
+                 3);
     } else {
         // Nothing is known of such a file: it is only stamped.
-        QCOMPARE(columnsOf(db, QStringLiteral("tblLocation")), definedColumns(QStringLiteral("tblLocation"), 5));
+        QCOMPARE(columnsOf(db, QStringLiteral("tblLocation")),
+                 definedColumns(QStringLiteral("tblLocation"), 5));
     }
     if (version > currentVersion) {
         t.data.reset();
@@ -302,16 +331,20 @@ void TestFoundation::upgradeFromVersion5LinksSitesToRegions()
     t.open(settings);
     QCOMPARE(scalar("SELECT group_concat(Location_Seq || '-' || Region_Seq || '-' || "
                     "ifnull(Location_ID, 'null') || '-' || ifnull(Region_ID, 'null'), ' ') FROM "
-                    "(SELECT * FROM tblLocationRegion ORDER BY Location_Seq)").toString(),
+                    "(SELECT * FROM tblLocationRegion ORDER BY Location_Seq)")
+                 .toString(),
              QStringLiteral("7-1-null-null 8-2-99-40"));
-    QCOMPARE(scalar("SELECT Synchronise_Name || '/' || Synchronise_Method || '/' || Synchronise_Order "
-                    "FROM tblSynchronise WHERE Synchronise_Table_Name = 'tblLocationRegion'").toString(),
-             QStringLiteral("Dive Site - Region/8/21"));
+    QCOMPARE(
+        scalar("SELECT Synchronise_Name || '/' || Synchronise_Method || '/' || Synchronise_Order "
+               "FROM tblSynchronise WHERE Synchronise_Table_Name = 'tblLocationRegion'")
+            .toString(),
+        QStringLiteral("Dive Site - Region/8/21"));
     QCOMPARE(scalar("SELECT Location_Name FROM tblLocation WHERE Location_Seq = 8").toString(),
              QStringLiteral("Molasses Reef"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblOperatorRegion").toInt(), 1);
     // Both named constraints are gone from the rebuilt tables.
-    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%tblRegiontbl%'").toInt(), 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%tblRegiontbl%'").toInt(),
+             0);
 }
 
 void TestFoundation::upgradeFromVersion6RepairsCodesAndCopiesTheAuthor()
@@ -322,12 +355,14 @@ void TestFoundation::upgradeFromVersion6RepairsCodesAndCopiesTheAuthor()
     foundation::DatabaseSettings settings = t.defaultSettings();
     settings.databasePath = path;
     t.open(settings);
-    QCOMPARE(scalar("SELECT group_concat(Country_Code, ' ') FROM (SELECT * FROM tblCountry ORDER BY Country_ID)")
+    QCOMPARE(scalar("SELECT group_concat(Country_Code, ' ') FROM (SELECT * FROM tblCountry ORDER "
+                    "BY Country_ID)")
                  .toString(),
              QStringLiteral("FR US FR"));
     // The author copy happened at version 7 and the columns went at 9: the text went with them.
     QVERIFY(!columnsOf(QSqlDatabase::database(QLatin1String(foundation::localConnection)),
-                       QStringLiteral("tblSystem")).contains(QStringLiteral("System_Author_Name")));
+                       QStringLiteral("tblSystem"))
+                 .contains(QStringLiteral("System_Author_Name")));
 }
 
 void TestFoundation::failedStatementGoesToTheClipboard_data()
@@ -346,8 +381,9 @@ void TestFoundation::failedStatementGoesToTheClipboard()
     const QString statement = QStringLiteral("UPDATE tblNothing SET x = 1");
     QVERIFY(!foundation::fnExecSQL(statement));
     QCOMPARE(platform::clipboardText(), statement);
-    QCOMPARE(t.dialogs.texts(), debug ? QStringList{QStringLiteral("SQL Statement failed:\n") + statement}
-                                      : QStringList());
+    QCOMPARE(t.dialogs.texts(),
+             debug ? QStringList{QStringLiteral("SQL Statement failed:\n") + statement}
+                   : QStringList());
     QVERIFY(foundation::fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Web_Updates = 0")));
 }
 
@@ -356,8 +392,10 @@ void TestFoundation::scalarHelpers_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("integer");
     QTest::addColumn<QString>("text");
-    QTest::newRow("value") << "SELECT Tank_Volume FROM tblTank WHERE Tank_Name = :name" << 12 << "12";
-    QTest::newRow("no row") << "SELECT Tank_Volume FROM tblTank WHERE Tank_Name = :name || 'x'" << 0 << "";
+    QTest::newRow("value") << "SELECT Tank_Volume FROM tblTank WHERE Tank_Name = :name" << 12
+                           << "12";
+    QTest::newRow("no row") << "SELECT Tank_Volume FROM tblTank WHERE Tank_Name = :name || 'x'" << 0
+                            << "";
     QTest::newRow("empty value") << "SELECT NULL FROM tblTank WHERE Tank_Name = :name" << 0 << "";
     QTest::newRow("empty text") << "SELECT '' FROM tblTank WHERE Tank_Name = :name" << 0 << "";
 }
@@ -369,7 +407,8 @@ void TestFoundation::scalarHelpers()
     QFETCH(QString, text);
     TestDatabase t;
     t.open();
-    QVERIFY(foundation::fnExecSQL("INSERT INTO tblTank (Tank_ID, Tank_Name, Tank_Volume) VALUES (900, 'O''Brien''s 12', 12)"));
+    QVERIFY(foundation::fnExecSQL("INSERT INTO tblTank (Tank_ID, Tank_Name, Tank_Volume) VALUES "
+                                  "(900, 'O''Brien''s 12', 12)"));
     const QVariantMap params{{QStringLiteral("name"), QStringLiteral("O'Brien's 12")}};
     QCOMPARE(foundation::fnLocalInteger(sql, params), integer);
     QCOMPARE(foundation::fnLocalText(sql, params), text);
@@ -406,7 +445,8 @@ void TestFoundation::reopenKeepsTheCurrentRow()
     platform::DataSet *tanks = t.data->qryTank;
     tanks->last();
     const QVariant id = tanks->value(QStringLiteral("Tank_ID"));
-    QVERIFY(foundation::fnExecSQL("INSERT INTO tblTank (Tank_ID, Tank_Name, Tank_Volume) VALUES (901, 'Pony', 1)"));
+    QVERIFY(foundation::fnExecSQL(
+        "INSERT INTO tblTank (Tank_ID, Tank_Name, Tank_Volume) VALUES (901, 'Pony', 1)"));
     foundation::subReopenQuery(*tanks);
     QCOMPARE(tanks->value(QStringLiteral("Tank_ID")), id);
     QVERIFY(foundation::fnExecSQL("DELETE FROM tblTank WHERE Tank_ID = " + id.toString()));
@@ -439,12 +479,16 @@ void TestFoundation::movingARegionRenamesOnlyItsOwnDives()
         "(1, 'Egypt', 'Dahab''s Bay', 'Canyon')"));
     QVERIFY(t.data->qryUpdateLog4Region(QStringLiteral("Egypt"), QStringLiteral("Dahab"),
                                         QStringLiteral("Egypt"), QStringLiteral("South Sinai")));
-    QVERIFY(t.data->qryUpdateLog4Location(QStringLiteral("Egypt"), QStringLiteral("Dahab's Bay"),
-                                          QStringLiteral("Canyon"), QStringLiteral("Egypt"),
-                                          QStringLiteral("Dahab's Bay"), QStringLiteral("The Canyon")));
-    QCOMPARE(scalar("SELECT group_concat(Log_Country || '/' || Log_Region || '/' || Log_Location, ' | ') "
-                    "FROM (SELECT * FROM tblLog ORDER BY Log_Seq)").toString(),
-             QStringLiteral("Egypt/South Sinai/Blue Hole | Belize/Dahab/Blue Hole | Egypt/Dahab's Bay/The Canyon"));
+    QVERIFY(t.data->qryUpdateLog4Location(
+        QStringLiteral("Egypt"), QStringLiteral("Dahab's Bay"), QStringLiteral("Canyon"),
+        QStringLiteral("Egypt"), QStringLiteral("Dahab's Bay"), QStringLiteral("The Canyon")));
+    QCOMPARE(
+        scalar(
+            "SELECT group_concat(Log_Country || '/' || Log_Region || '/' || Log_Location, ' | ') "
+            "FROM (SELECT * FROM tblLog ORDER BY Log_Seq)")
+            .toString(),
+        QStringLiteral(
+            "Egypt/South Sinai/Blue Hole | Belize/Dahab/Blue Hole | Egypt/Dahab's Bay/The Canyon"));
 }
 
 void TestFoundation::commandLineOptions_data()
@@ -455,7 +499,8 @@ void TestFoundation::commandLineOptions_data()
     QTest::newRow("none") << QStringList{"thalassix"} << false << false;
     QTest::newRow("lower case") << QStringList{"thalassix", "debug"} << false << false;
     QTest::newRow("slash") << QStringList{"thalassix", "/DEBUG"} << false << false;
-    QTest::newRow("both") << QStringList{"thalassix", "IgnoreWebUpdate", "x", "DEBUG"} << true << true;
+    QTest::newRow("both") << QStringList{"thalassix", "IgnoreWebUpdate", "x", "DEBUG"} << true
+                          << true;
     QTest::newRow("program name is not an option") << QStringList{"DEBUG"} << false << false;
 }
 
@@ -475,11 +520,16 @@ void TestFoundation::pendingUpdate_data()
     QTest::addColumn<bool>("withInstaller");
     QTest::addColumn<int>("outcome");
     const QByteArray none;
-    QTest::newRow("newer launcher") << stampedProgram("2.1.0.0") << true << int(foundation::PendingUpdate::LauncherStarted);
-    QTest::newRow("same version") << stampedProgram("2.0.9.14") << true << int(foundation::PendingUpdate::Discarded);
-    QTest::newRow("older") << stampedProgram("2.0.9.9") << true << int(foundation::PendingUpdate::Discarded);
-    QTest::newRow("no version") << QByteArray("plain file") << true << int(foundation::PendingUpdate::Discarded);
-    QTest::newRow("launcher only") << stampedProgram("3.0.0.0") << false << int(foundation::PendingUpdate::Incomplete);
+    QTest::newRow("newer launcher")
+        << stampedProgram("2.1.0.0") << true << int(foundation::PendingUpdate::LauncherStarted);
+    QTest::newRow("same version") << stampedProgram("2.0.9.14") << true
+                                  << int(foundation::PendingUpdate::Discarded);
+    QTest::newRow("older") << stampedProgram("2.0.9.9") << true
+                           << int(foundation::PendingUpdate::Discarded);
+    QTest::newRow("no version") << QByteArray("plain file") << true
+                                << int(foundation::PendingUpdate::Discarded);
+    QTest::newRow("launcher only")
+        << stampedProgram("3.0.0.0") << false << int(foundation::PendingUpdate::Incomplete);
 }
 
 void TestFoundation::pendingUpdate()
@@ -495,12 +545,12 @@ void TestFoundation::pendingUpdate()
     if (withInstaller)
         writeFile(folder + QStringLiteral("Install_Updates.exe"), "installer");
     QStringList started;
-    const auto result = foundation::subApplyPendingUpdate(folder, program, [&](const QString &p, const QString &a) {
-        started << p << a;
-    });
+    const auto result = foundation::subApplyPendingUpdate(
+        folder, program, [&](const QString &p, const QString &a) { started << p << a; });
     QCOMPARE(int(result), outcome);
     if (result == foundation::PendingUpdate::LauncherStarted)
-        QCOMPARE(started, (QStringList{folder + QStringLiteral("thupd.exe"), dir.filePath(QStringLiteral("bin"))}));
+        QCOMPARE(started, (QStringList{folder + QStringLiteral("thupd.exe"),
+                                       dir.filePath(QStringLiteral("bin"))}));
     else
         QVERIFY(started.isEmpty());
     QCOMPARE(QFileInfo::exists(folder), result != foundation::PendingUpdate::Discarded);

@@ -13,9 +13,9 @@
 #include "logbook/picturebutton.h"
 #include "logbook/starrating.h"
 #include "logbook/trendline.h"
-#include "platform/helptopics.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
+#include "platform/helptopics.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,18 +13,18 @@
 #include "logbook/tfilter.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
+#include "platform_widgets/hotimagebutton.h"
 #include "shell/frmabout.h"
 #include "shell/frmcommandcentre.h"
 #include "shell/frmhelp.h"
-#include "platform_widgets/hotimagebutton.h"
 #include "shell/windowopeners.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace shell;
 
@@ -61,7 +61,8 @@ void prepareLogbook(TestDatabase &db)
 // A few weeks of diving in three countries, with everything a page can show.
 void addDives(TestDatabase &db)
 {
-    struct Dive {
+    struct Dive
+    {
         QDate date;
         QTime timeIn;
         const char *country, *region, *site, *buddy, *leader, *centre;
@@ -72,23 +73,142 @@ void addDives(TestDatabase &db)
         const char *observations;
     };
     const Dive dives[] = {
-        {QDate(2023, 8, 14), QTime(9, 10), "Malta", "Malta and Gozo", "Um El Faroud", "Sam O'Neil",
-         "Marija Borg", "Gozo Aqua Sports", 33.0, 42, 210, 60, 4, 4, 3, 2, 3, 2, false, false, true,
-         false, false, true, 0, 58, "Tanker upright on the sand; swam through the bridge."},
-        {QDate(2023, 8, 15), QTime(10, 30), "Malta", "Malta and Gozo", "Blue Hole", "Sam O'Neil",
-         "Marija Borg", "Gozo Aqua Sports", 18.5, 51, 200, 80, 5, 4, 4, 3, 3, 2, false, false, true,
-         false, false, false, -1, 66, "Through the arch to the open sea, then the Coral Cave."},
-        {QDate(2024, 3, 2), QTime(8, 40), "Egypt", "Dahab", "The Canyon", "Lena Fischer",
-         "Ahmed Saleh", "Dahab Divers", 28.4, 38, 210, 70, 4, 4, 4, 3, 3, 1, false, false, true,
-         false, false, false, 1, 47, "Entered at 18 m and left by the opening at the far end."},
-        {QDate(2024, 3, 2), QTime(14, 5), "Egypt", "Dahab", "Blue Hole", "Lena Fischer",
-         "Ahmed Saleh", "Dahab Divers", 24.0, 47, 200, 60, 5, 4, 4, 2, 3, 1, true, false, true,
-         false, false, false, -1, 64,
+        {QDate(2023, 8, 14),
+         QTime(9, 10),
+         "Malta",
+         "Malta and Gozo",
+         "Um El Faroud",
+         "Sam O'Neil",
+         "Marija Borg",
+         "Gozo Aqua Sports",
+         33.0,
+         42,
+         210,
+         60,
+         4,
+         4,
+         3,
+         2,
+         3,
+         2,
+         false,
+         false,
+         true,
+         false,
+         false,
+         true,
+         0,
+         58,
+         "Tanker upright on the sand; swam through the bridge."},
+        {QDate(2023, 8, 15),
+         QTime(10, 30),
+         "Malta",
+         "Malta and Gozo",
+         "Blue Hole",
+         "Sam O'Neil",
+         "Marija Borg",
+         "Gozo Aqua Sports",
+         18.5,
+         51,
+         200,
+         80,
+         5,
+         4,
+         4,
+         3,
+         3,
+         2,
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         -1,
+         66,
+         "Through the arch to the open sea, then the Coral Cave."},
+        {QDate(2024, 3, 2),
+         QTime(8, 40),
+         "Egypt",
+         "Dahab",
+         "The Canyon",
+         "Lena Fischer",
+         "Ahmed Saleh",
+         "Dahab Divers",
+         28.4,
+         38,
+         210,
+         70,
+         4,
+         4,
+         4,
+         3,
+         3,
+         1,
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         1,
+         47,
+         "Entered at 18 m and left by the opening at the far end."},
+        {QDate(2024, 3, 2),
+         QTime(14, 5),
+         "Egypt",
+         "Dahab",
+         "Blue Hole",
+         "Lena Fischer",
+         "Ahmed Saleh",
+         "Dahab Divers",
+         24.0,
+         47,
+         200,
+         60,
+         5,
+         4,
+         4,
+         2,
+         3,
+         1,
+         true,
+         false,
+         true,
+         false,
+         false,
+         false,
+         -1,
+         64,
          "Bells to Blue Hole along the wall. Napoleon wrasse at the saddle, a turtle resting "
          "under the overhang at 15 m.\nSafety stop over the lagoon with a school of fusiliers."},
-        {QDate(2024, 3, 3), QTime(19, 20), "Egypt", "Dahab", "The Bells", "Sam O'Neil",
-         "Ahmed Saleh", "Dahab Divers", 16.0, 40, 200, 90, 3, 3, 3, 2, 2, 2, true, true, true,
-         true, true, false, 0, 58, "Night dive: Spanish dancer and sleeping parrotfish."},
+        {QDate(2024, 3, 3),
+         QTime(19, 20),
+         "Egypt",
+         "Dahab",
+         "The Bells",
+         "Sam O'Neil",
+         "Ahmed Saleh",
+         "Dahab Divers",
+         16.0,
+         40,
+         200,
+         90,
+         3,
+         3,
+         3,
+         2,
+         2,
+         2,
+         true,
+         true,
+         true,
+         true,
+         true,
+         false,
+         0,
+         58,
+         "Night dive: Spanish dancer and sleeping parrotfish."},
     };
     const QVariantMap firstDive{{QStringLiteral("n"), 0}};
     int number = 0;
@@ -143,7 +263,8 @@ void addDives(TestDatabase &db)
 }
 
 // Closes the logbook's windows before the data module goes.
-struct LogbookWindows {
+struct LogbookWindows
+{
     ~LogbookWindows()
     {
         delete logbook::frmReport();
@@ -270,7 +391,8 @@ void TestScreenshots::logbookBrowser()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTreeWidgetItem *countries = window.tvDiveLogs->topLevelItem(0)->child(0);
     window.tvDiveLogs->setCurrentItem(countries);
-    QVERIFY(db.data->qryLogbook->locate(QStringLiteral("Log_Location"), QStringLiteral("Blue Hole")));
+    QVERIFY(
+        db.data->qryLogbook->locate(QStringLiteral("Log_Location"), QStringLiteral("Blue Hole")));
     saveScreenshot(window, QStringLiteral("logbook"));
 
     window.cmdFindClick();
@@ -300,7 +422,8 @@ void TestScreenshots::logbookReports()
     LogbookWindows windows;
     const int blueHole = foundation::fnLocalInteger(QStringLiteral(
         "SELECT Log_Seq FROM tblLog WHERE Log_Location = 'Blue Hole' AND Log_Country = 'Egypt'"));
-    logbook::ShowReport(report, report == 1 ? QString() : QStringLiteral("Log_Seq = %1").arg(blueHole));
+    logbook::ShowReport(report,
+                        report == 1 ? QString() : QStringLiteral("Log_Seq = %1").arg(blueHole));
     logbook::TfrmReport *preview = logbook::frmReport();
     QVERIFY(preview);
     preview->showNormal();
@@ -315,8 +438,8 @@ void TestScreenshots::logEntry_data()
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("name");
     QTest::newRow("new dive") << QString() << QStringLiteral("logentry-new");
-    QTest::newRow("every field filled") << QStringLiteral("Blue Hole")
-                                        << QStringLiteral("logentry-filled");
+    QTest::newRow("every field filled")
+        << QStringLiteral("Blue Hole") << QStringLiteral("logentry-filled");
 }
 
 void TestScreenshots::logEntry()

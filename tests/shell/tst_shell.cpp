@@ -4,12 +4,12 @@
 #include "foundation/queries.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
+#include "platform_widgets/hotimagebutton.h"
 #include "shell/donation.h"
 #include "shell/frmabout.h"
 #include "shell/frmcommandcentre.h"
 #include "shell/frmhelp.h"
 #include "shell/helpbrowser.h"
-#include "platform_widgets/hotimagebutton.h"
 #include "shell/productinfo.h"
 #include "shell/windowopeners.h"
 
