@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "peakmemory.h"
 
 #include "databasefile.h"
 #include "foundation/context.h"
@@ -27,17 +28,6 @@ namespace {
 
 constexpr int regionCount = 2000;
 constexpr int siteCount = 50000;
-
-double peakMemoryMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0.0;
-}
 
 QSqlQuery prepared(QSqlDatabase &db, const QString &sql)
 {

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "peakmemory.h"
 
 #include "databasefile.h"
 #include "engine/recalculation.h"
@@ -106,17 +107,6 @@ double floorMilliseconds(const QString &connection, const QVector<QVector<QVaria
         if (!db.commit())
             throw platform::DbError(db.lastError().text(), QStringLiteral("COMMIT"));
     });
-}
-
-double peakMemoryMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0.0;
 }
 
 bool copyDatabase(const QString &from, const QString &to)

@@ -9,10 +9,10 @@ namespace engine {
 
 void subStampTable(const QString &tableName, double time)
 {
-    fnRunLocal(QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = :time "
-                              "WHERE Synchronise_Table_Name = %1")
-                   .arg(foundation::fnQuoted(tableName)),
-               {{QStringLiteral("time"), time}});
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = :time "
+                                           "WHERE Synchronise_Table_Name = %1")
+                                .arg(foundation::fnQuoted(tableName)),
+                            {{QStringLiteral("time"), time}});
 }
 
 int fnCompareTimes(double a, double b)

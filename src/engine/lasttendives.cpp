@@ -1,4 +1,5 @@
 #include "lasttendives.h"
+#include "foundation/queries.h"
 
 #include "localstatements.h"
 #include "rounding.h"
@@ -7,7 +8,7 @@ namespace engine {
 
 void TLastTenDives::Load(double timeIn, double date)
 {
-    QSqlQuery query = fnRunLocal(
+    QSqlQuery query = foundation::fnLocalRows(
         QStringLiteral(
             "SELECT Log_Date, Log_Dive_Time_In,\n"
             "Log_Dive_Number,\n"

@@ -20,15 +20,6 @@ QSqlQuery prepared(const QString &sql)
 
 } // namespace
 
-QSqlQuery fnRunLocal(const QString &sql, const QVariantMap &params)
-{
-    QSqlQuery query = prepared(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    platform::execOrThrow(query);
-    return query;
-}
-
 BatchStatement::BatchStatement(const QString &sql)
 {
     QString named;

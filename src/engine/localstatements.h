@@ -7,10 +7,6 @@
 
 namespace engine {
 
-// A forward-only query on the local database, run with its ":name" parameters.
-// Throws platform::DbError when the database refuses it.
-QSqlQuery fnRunLocal(const QString &sql, const QVariantMap &params = {});
-
 // A statement on the local database prepared once for a batch and run once per row,
 // its values bound in the order of the "?" in its text.
 class BatchStatement

@@ -11,7 +11,7 @@ namespace {
 
 std::optional<QVariant> firstValue(const QString &sql)
 {
-    QSqlQuery query = fnRunLocal(sql);
+    QSqlQuery query = foundation::fnLocalRows(sql);
     if (!query.next())
         return std::nullopt;
     return query.value(0);
@@ -44,11 +44,11 @@ std::optional<QVariant> PlannerQueries::pressureGroup(qint64 depth, int bottomTi
 
 QVariant PlannerQueries::firstDiveLimit(qint64 depth) const
 {
-    QSqlQuery query =
-        fnRunLocal(QStringLiteral("SELECT MIN(PlannerPG_Depth), MAX(PlannerPG_Time) AS PG_NDL "
-                                  "FROM tblPlannerPG\n"
-                                  " WHERE PlannerPG_Depth >= %1")
-                       .arg(depth));
+    QSqlQuery query = foundation::fnLocalRows(
+        QStringLiteral("SELECT MIN(PlannerPG_Depth), MAX(PlannerPG_Time) AS PG_NDL "
+                       "FROM tblPlannerPG\n"
+                       " WHERE PlannerPG_Depth >= %1")
+            .arg(depth));
     return query.next() ? query.value(QStringLiteral("PG_NDL")) : QVariant();
 }
 
@@ -65,10 +65,10 @@ std::optional<QVariant> PlannerQueries::repetitiveLimit(qint64 depth, const QStr
 
 QVector<SurfaceRange> PlannerQueries::surfaceRanges(const QString &group) const
 {
-    QSqlQuery query = fnRunLocal(QStringLiteral("SELECT * FROM tblPlannerSI\n"
-                                                "WHERE PlannerSI_PG_Out = %1\n"
-                                                "ORDER BY PlannerSI_Time_To")
-                                     .arg(foundation::fnQuoted(group)));
+    QSqlQuery query = foundation::fnLocalRows(QStringLiteral("SELECT * FROM tblPlannerSI\n"
+                                                             "WHERE PlannerSI_PG_Out = %1\n"
+                                                             "ORDER BY PlannerSI_Time_To")
+                                                  .arg(foundation::fnQuoted(group)));
     const int timeTo = query.record().indexOf(QStringLiteral("PlannerSI_Time_To"));
     const int newGroup = query.record().indexOf(QStringLiteral("PlannerSI_PG"));
     QVector<SurfaceRange> ranges;

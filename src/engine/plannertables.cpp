@@ -1,4 +1,5 @@
 #include "plannertables.h"
+#include "foundation/queries.h"
 
 #include "localstatements.h"
 
@@ -9,7 +10,7 @@ namespace engine {
 PlannerTables PlannerTables::load()
 {
     PlannerTables tables;
-    QSqlQuery groups = fnRunLocal(
+    QSqlQuery groups = foundation::fnLocalRows(
         QStringLiteral("SELECT PlannerPG_Depth, PlannerPG_Time, PlannerPG_Group FROM tblPlannerPG "
                        "WHERE PlannerPG_Depth IS NOT NULL AND PlannerPG_Time IS NOT NULL "
                        "ORDER BY PlannerPG_Depth, PlannerPG_Time"));
@@ -23,7 +24,7 @@ PlannerTables PlannerTables::load()
             i + 1 < tables.m_groups.size() ? std::max(time, tables.m_longestFrom[i + 1]) : time;
     }
 
-    QSqlQuery repeats = fnRunLocal(QStringLiteral(
+    QSqlQuery repeats = foundation::fnLocalRows(QStringLiteral(
         "SELECT PlannerRepeat_Depth, PlannerRepeat_PG, PlannerRepeat_RNT, PlannerRepeat_NDL "
         "FROM tblPlannerRepeat "
         "WHERE PlannerRepeat_Depth IS NOT NULL AND PlannerRepeat_PG IS NOT NULL "
@@ -33,7 +34,7 @@ PlannerTables PlannerTables::load()
                                     repeats.value(1).toString().toUtf8(), repeats.value(2),
                                     repeats.value(3)});
 
-    QSqlQuery surface = fnRunLocal(
+    QSqlQuery surface = foundation::fnLocalRows(
         QStringLiteral("SELECT PlannerSI_PG_Out, PlannerSI_Time_To, PlannerSI_PG FROM tblPlannerSI "
                        "WHERE PlannerSI_PG_Out IS NOT NULL ORDER BY PlannerSI_Time_To"));
     while (surface.next())

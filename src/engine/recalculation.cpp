@@ -58,7 +58,7 @@ ChainStart fromFirstDive()
 
 ChainStart afterDive(int number)
 {
-    QSqlQuery reference = fnRunLocal(
+    QSqlQuery reference = foundation::fnLocalRows(
         QStringLiteral("SELECT Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_PG_Out, "
                        "Log_Bottom_Time_TD FROM tblLog WHERE %1 AND Log_Dive_Number = :number "
                        "ORDER BY %2 LIMIT 1")
@@ -105,7 +105,7 @@ void walkLogbook(ChainStart chain)
     AirHistory history(!hasUndatedDives());
     const int count = foundation::fnLocalInteger(
         QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE %1").arg(chain.divesAfter), chain.bounds);
-    QSqlQuery dives = fnRunLocal(
+    QSqlQuery dives = foundation::fnLocalRows(
         QStringLiteral("SELECT tblLog.Log_Seq, Log_Date, Log_Dive_Time_In, Log_Bottom_Time, "
                        "Log_Depth, Log_Pressure_Start, Log_Pressure_End, Tank_Volume "
                        "FROM tblLog LEFT JOIN tblTank ON tblLog.Tank_ID = tblTank.Tank_ID "
@@ -153,7 +153,7 @@ void subRenumberDives()
     {
         int number = foundation::fnLocalInteger(
             QStringLiteral("SELECT Diver_First_Dive_Number FROM tblDiver ORDER BY Diver_Seq"));
-        QSqlQuery dives = fnRunLocal(
+        QSqlQuery dives = foundation::fnLocalRows(
             QStringLiteral("SELECT Log_Seq, Log_Dive_Number, Log_Sync_Status FROM tblLog "
                            "WHERE %1 ORDER BY %2")
                 .arg(liveDives, diveOrder));
@@ -191,7 +191,7 @@ void subRecalculateTotals()
         int total = previousBottomTime();
         const int count = foundation::fnLocalInteger(
             QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE %1").arg(liveDives));
-        QSqlQuery dives = fnRunLocal(
+        QSqlQuery dives = foundation::fnLocalRows(
             QStringLiteral("SELECT Log_Seq, Log_Bottom_Time FROM tblLog WHERE %1 ORDER BY %2")
                 .arg(liveDives, diveOrder));
         BatchStatement update(

@@ -53,6 +53,11 @@ QSqlQuery fnNewRemoteQuery()
     return QSqlQuery(QSqlDatabase::database(QLatin1String(remoteConnection), false));
 }
 
+QSqlQuery fnLocalRows(const QString &sql, const QVariantMap &params)
+{
+    return prepared(QLatin1String(localConnection), sql, params);
+}
+
 int fnLocalInteger(const QString &sql, const QVariantMap &params)
 {
     return firstInteger(QLatin1String(localConnection), sql, params);

@@ -1,4 +1,5 @@
 #include "country.h"
+#include "foundation/queries.h"
 
 #include "placesql.h"
 #include "placetree.h"
@@ -33,7 +34,7 @@ void TCountryList::Load()
 {
     Names.clear();
     m_items.clear();
-    QSqlQuery rows = fnLocalRows(
+    QSqlQuery rows = foundation::fnLocalRows(
         QStringLiteral("SELECT Country_ID, Country_Name, Country_FlagIndex, Continent_ID, "
                        "Country_Diving FROM tblCountry ORDER BY Country_Name"));
     while (rows.next()) {

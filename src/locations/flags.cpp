@@ -1,4 +1,5 @@
 #include "flags.h"
+#include "foundation/queries.h"
 
 #include "placesql.h"
 #include "placetree.h"
@@ -107,7 +108,7 @@ QPixmap globalMarker(QSize size)
 void subFillFlagPictures(platform::ImageList &imgFlags)
 {
     std::map<int, QString> codeByPicture;
-    QSqlQuery rows = fnLocalRows(QStringLiteral(
+    QSqlQuery rows = foundation::fnLocalRows(QStringLiteral(
         "SELECT Country_FlagIndex, Country_Code FROM tblCountry WHERE Country_FlagIndex > 0"));
     while (rows.next())
         codeByPicture[rows.value(0).toInt()] = rows.value(1).toString();

@@ -1,4 +1,5 @@
 #include "location.h"
+#include "foundation/queries.h"
 
 #include "placesql.h"
 #include "placetree.h"
@@ -42,7 +43,7 @@ void TLocation::Assign(const TLocation &other)
 void TLocationList::LoadForRegion(qint32 regionSeq)
 {
     clear();
-    QSqlQuery rows = fnLocalRows(
+    QSqlQuery rows = foundation::fnLocalRows(
         QStringLiteral("SELECT tblLocation.Location_Seq, tblLocation.Location_ID, "
                        "tblLocation.Location_Name FROM tblLocation INNER JOIN tblLocationRegion "
                        "ON tblLocationRegion.Location_Seq = tblLocation.Location_Seq "

@@ -7,26 +7,14 @@
 
 namespace locations {
 
-QSqlQuery fnLocalRows(const QString &sql, const QVariantMap &params)
-{
-    QSqlQuery query = foundation::fnNewLocalQuery();
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw platform::DbError(query.lastError().text(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    platform::execOrThrow(query);
-    return query;
-}
-
 void subExecLocal(const QString &sql, const QVariantMap &params)
 {
-    fnLocalRows(sql, params);
+    foundation::fnLocalRows(sql, params);
 }
 
 bool fnRowExists(const QString &sql, const QVariantMap &params)
 {
-    return fnLocalRows(sql, params).next();
+    return foundation::fnLocalRows(sql, params).next();
 }
 
 qint32 fnDiverID()

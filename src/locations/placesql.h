@@ -8,7 +8,6 @@
 // ends the operation that asked.
 namespace locations {
 
-QSqlQuery fnLocalRows(const QString &sql, const QVariantMap &params = {});
 void subExecLocal(const QString &sql, const QVariantMap &params);
 bool fnRowExists(const QString &sql, const QVariantMap &params);
 

@@ -1,4 +1,5 @@
 #include "region.h"
+#include "foundation/queries.h"
 
 #include "placesql.h"
 #include "placetree.h"
@@ -48,10 +49,11 @@ void TRegion::Assign(const TRegion &other)
 void TRegionList::LoadForCountry(qint32 countryId)
 {
     clear();
-    QSqlQuery rows = fnLocalRows(QStringLiteral("SELECT Region_Seq, Region_ID, Region_Name "
-                                                "FROM tblRegion WHERE Country_ID = :country "
-                                                "ORDER BY Region_Name"),
-                                 {{QStringLiteral("country"), countryId}});
+    QSqlQuery rows =
+        foundation::fnLocalRows(QStringLiteral("SELECT Region_Seq, Region_ID, Region_Name "
+                                               "FROM tblRegion WHERE Country_ID = :country "
+                                               "ORDER BY Region_Name"),
+                                {{QStringLiteral("country"), countryId}});
     while (rows.next()) {
         auto region = std::make_shared<TRegion>();
         region->Seq = rows.value(0).toInt();

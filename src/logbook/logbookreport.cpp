@@ -41,7 +41,7 @@ void copyRows(const platform::DataSet &set, platform::ReportTable &table)
 
 TReport fnLoadReport(int reportId)
 {
-    QSqlQuery query = engine::fnRunLocal(
+    QSqlQuery query = foundation::fnLocalRows(
         QStringLiteral("SELECT Report_Title, Report_Name, Report_Data FROM tblReport "
                        "WHERE Report_ID = :Report_ID"),
         {{QStringLiteral("Report_ID"), reportId}});

@@ -1,4 +1,5 @@
 #include "logbookselections.h"
+#include "foundation/queries.h"
 
 #include "engine/localstatements.h"
 
@@ -34,7 +35,7 @@ const QString liveNames = QStringLiteral(
 QVector<TSelection> countryNodes()
 {
     QHash<std::pair<int, QString>, QVector<QString>> sitesOfRegion;
-    QSqlQuery sites = engine::fnRunLocal(
+    QSqlQuery sites = foundation::fnLocalRows(
         QStringLiteral(
             "SELECT DISTINCT tblRegion.Country_ID, tblRegion.Region_Name, l.Name "
             "FROM (%1) l "
@@ -49,7 +50,7 @@ QVector<TSelection> countryNodes()
             sites.value(2).toString());
 
     QHash<int, QVector<QString>> regionsOfCountry;
-    QSqlQuery regions = engine::fnRunLocal(
+    QSqlQuery regions = foundation::fnLocalRows(
         QStringLiteral("SELECT DISTINCT tblRegion.Country_ID, r.Name FROM (%1) r "
                        "INNER JOIN tblRegion ON tblRegion.Region_Name = r.Name "
                        "ORDER BY r.Name COLLATE NOCASE, r.Name")
@@ -58,7 +59,7 @@ QVector<TSelection> countryNodes()
         regionsOfCountry[regions.value(0).toInt()].append(regions.value(1).toString());
 
     QVector<TSelection> countries;
-    QSqlQuery query = engine::fnRunLocal(
+    QSqlQuery query = foundation::fnLocalRows(
         QStringLiteral("SELECT c.Name, tblCountry.Country_ID FROM (%1) c "
                        "INNER JOIN tblCountry ON tblCountry.Country_Name = c.Name "
                        "ORDER BY c.Name COLLATE NOCASE, c.Name")
@@ -84,8 +85,9 @@ QVector<TSelection> countryNodes()
 QVector<TSelection> buddyNodes()
 {
     QVector<TSelection> buddies;
-    QSqlQuery query = engine::fnRunLocal(liveNames.arg(QStringLiteral("Log_Buddy")) +
-                                         QStringLiteral(" ORDER BY Name COLLATE NOCASE, Name"));
+    QSqlQuery query =
+        foundation::fnLocalRows(liveNames.arg(QStringLiteral("Log_Buddy")) +
+                                QStringLiteral(" ORDER BY Name COLLATE NOCASE, Name"));
     while (query.next()) {
         const QString buddy = query.value(0).toString();
         buddies.append(node(buddy, selection(QStringLiteral("Log_Buddy"), buddy, {})));

@@ -51,7 +51,7 @@ void TfrmLogEntry::subRecalc()
     subLoadLastTenDives();
 
     // The dive itself, as stored before this edit, is never its own previous dive.
-    QSqlQuery previous = engine::fnRunLocal(
+    QSqlQuery previous = foundation::fnLocalRows(
         QStringLiteral("SELECT Log_Seq, Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_PG_Out, "
                        "Log_Bottom_Time_TD FROM tblLog WHERE (Log_Sync_Status <> 3) "
                        "AND ((Log_Date < :Log_Date_1) OR ((Log_Date = :Log_Date_2) "

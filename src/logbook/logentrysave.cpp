@@ -41,7 +41,7 @@ bool TfrmLogEntry::subCheckDate()
 
 int TfrmLogEntry::subFindPreviousDive(int diveNumber, double dateTime)
 {
-    QSqlQuery dives = engine::fnRunLocal(
+    QSqlQuery dives = foundation::fnLocalRows(
         QStringLiteral("SELECT Log_Date, Log_Dive_Time_In, Log_Dive_Number FROM tblLog "
                        "WHERE Log_Sync_Status <> 3 AND Log_Dive_Number <> :number "
                        "AND (Log_Date <= :date OR Log_Date IS NULL) "
