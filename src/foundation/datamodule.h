@@ -1,29 +1,22 @@
 #pragma once
 
 #include "platform/dataset.h"
+#include "platform/error.h"
 #include "platform/imagelist.h"
 
 #include <QObject>
 #include <QString>
 #include <QVector>
-#include <stdexcept>
 
 namespace foundation {
 
 struct Context;
 
 // A start-up failure the diver must be told about before the program ends.
-class StartupError : public std::runtime_error
+class StartupError : public platform::Error
 {
 public:
-    explicit StartupError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // Where the windows bind: a named handle on one data set.

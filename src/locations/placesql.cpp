@@ -3,7 +3,6 @@
 #include "foundation/queries.h"
 #include "platform/dberror.h"
 
-#include <QSqlError>
 
 namespace locations {
 

@@ -5,11 +5,6 @@
 
 namespace platform {
 
-DbError::DbError(const QString &message, const QString &statement)
-    : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
-{
-}
-
 void execOrThrow(QSqlQuery &query)
 {
     if (!query.exec())

@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "error.h"
 
 class QSqlQuery;
 
 namespace platform {
 
 // A database statement that failed; carries the statement so callers can show it.
-class DbError : public std::runtime_error
+class DbError : public Error
 {
 public:
-    DbError(const QString &message, const QString &statement = {});
-    QString message() const { return m_message; }
+    DbError(const QString &message, const QString &statement = {})
+        : Error(message), m_statement(statement)
+    {
+    }
     QString statement() const { return m_statement; }
 
 private:
-    QString m_message;
     QString m_statement;
 };
 

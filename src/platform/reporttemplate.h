@@ -1,5 +1,7 @@
 #pragma once
 
+#include "error.h"
+
 #include <QColor>
 #include <QHash>
 #include <QMarginsF>
@@ -10,22 +12,14 @@
 #include <QStringList>
 #include <QVector>
 
-#include <stdexcept>
 
 namespace platform {
 
 // A template that cannot be read, with the reason in words a developer can act on.
-class ReportTemplateError : public std::runtime_error
+class ReportTemplateError : public Error
 {
 public:
-    explicit ReportTemplateError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // The font and colour shared by several texts of a template. The first family of the
