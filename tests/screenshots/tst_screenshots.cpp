@@ -13,6 +13,7 @@
 #include "logbook/tfilter.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
+#include "platform_widgets/frmprogress.h"
 #include "platform_widgets/hotimagebutton.h"
 #include "shell/frmabout.h"
 #include "shell/frmcommandcentre.h"
@@ -290,6 +291,7 @@ private Q_SLOTS:
     void logbookReports();
     void logEntry_data();
     void logEntry();
+    void progressWindow();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -465,6 +467,17 @@ void TestScreenshots::logEntry()
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     saveScreenshot(editor, name);
+}
+
+void TestScreenshots::progressWindow()
+{
+    platform::TfrmProgress progress;
+    progress.open(40, QStringLiteral("Recalculating Pressure Groups"));
+    for (int i = 0; i < 15; ++i)
+        progress.step();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    saveScreenshot(progress, QStringLiteral("progress"));
+    progress.close();
 }
 
 QTEST_MAIN(TestScreenshots)
