@@ -9,11 +9,14 @@
 #include "schemaupgrade.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTextStream>
+
+#include <optional>
 
 namespace foundation {
 
@@ -27,6 +30,37 @@ QString joinLines(std::initializer_list<const char *> lines)
     for (const char *line : lines)
         parts.append(QLatin1String(line));
     return parts.join(QLatin1Char('\n'));
+}
+
+// One value of a settings file, read the way Windows reads INI files: section and key
+// in any case, the value trimmed and otherwise taken as written (paths and connection
+// strings hold commas, semicolons and backslashes), enclosing quotes dropped.
+std::optional<QString> iniValue(const QString &path, const QString &section, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QTextStream in(&file);
+    bool inSection = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype end = line.indexOf(QLatin1Char(']'));
+            inSection = end > 0 &&
+                        line.mid(1, end - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inSection || line.startsWith(QLatin1Char(';')) || equals < 0 ||
+            line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -50,15 +84,11 @@ DatabaseSettings fnReadDatabaseSettings(const QString &executablePath)
     const QFileInfo exe(executablePath);
     const QString iniPath =
         exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
-    if (QFileInfo::exists(iniPath)) {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("Options"));
-        settings.databasePath =
-            ini.value(QStringLiteral("DBFileName"), settings.databasePath).toString();
-        settings.remoteConnectionString =
-            ini.value(QStringLiteral("DB_SQL_THALASSIX"), settings.remoteConnectionString)
-                .toString();
-    }
+    const QString section = QStringLiteral("Options");
+    if (const auto path = iniValue(iniPath, section, QStringLiteral("DBFileName")))
+        settings.databasePath = *path;
+    if (const auto remote = iniValue(iniPath, section, QStringLiteral("DB_SQL_THALASSIX")))
+        settings.remoteConnectionString = *remote;
     return settings;
 }
 

@@ -31,8 +31,9 @@ QVector<UpgradeStatement> step5to6()
             "Region_Seq INTEGER NOT NULL, Location_ID INTEGER NULL, Region_ID INTEGER NULL, "
             "CONSTRAINT PK_TBLLOCATIONREGION PRIMARY KEY (Region_Seq, Location_Seq))"),
         sql("CREATE INDEX LocationRegion_ID ON tblLocationRegion (Location_ID, Region_ID)"),
-        sql("INSERT INTO tblLocationRegion SELECT Location_Seq, Region_Seq, Location_ID, Region_ID "
-            "FROM tblLocation"),
+        // A site without a region cannot be linked; it must not cost the other sites theirs.
+        sql("INSERT OR IGNORE INTO tblLocationRegion SELECT Location_Seq, Region_Seq, Location_ID, "
+            "Region_ID FROM tblLocation"),
         sql("INSERT INTO tblSynchronise (Synchronise_Table_Name, Synchronise_Name, "
             "Synchronise_Method, Synchronise_Order) VALUES (" +
             fnQuoted(QStringLiteral("tblLocationRegion")) + "," +

@@ -156,26 +156,35 @@ void DataSet::close()
 
 void DataSet::setFilter(const QString &column, const QVariant &value)
 {
-    m_filterColumn = column;
-    m_filterValue = value;
     if (isOpen()) {
         ensureBrowse("filter");
-        rebuildVisible();
-        Q_EMIT filterChanged();
-        first();
+        if (!hasColumn(column))
+            throw DbError(QStringLiteral("Field '%1' not found").arg(column));
     }
+    m_filterColumn = column;
+    m_filterValue = value;
+    if (isOpen())
+        refilter();
 }
 
 void DataSet::clearFilter()
 {
+    if (isOpen())
+        ensureBrowse("filter");
     m_filterColumn.clear();
     m_filterValue.clear();
-    if (isOpen()) {
-        ensureBrowse("filter");
-        rebuildVisible();
-        Q_EMIT filterChanged();
-        first();
-    }
+    if (isOpen())
+        refilter();
+}
+
+void DataSet::refilter()
+{
+    rebuildVisible();
+    m_current = -1;
+    Q_EMIT filterChanged();
+    m_bof = true;
+    m_eof = m_visible.isEmpty();
+    landOn(m_visible.isEmpty() ? -1 : 0);
 }
 
 void DataSet::first()
@@ -351,10 +360,10 @@ void DataSet::cancel()
         Q_EMIT aboutToRemoveRow(row);
         m_rows.removeLast(); // append always adds at the end
         m_visible.removeAt(row);
-        setState(State::Browse);
         m_current = -1;
+        setState(State::Browse);
         Q_EMIT rowRemoved(row);
-        setCurrent(m_visible.isEmpty() ? -1 : std::min(row, int(m_visible.size()) - 1));
+        landAfterRemoval(row);
     } else if (m_state == State::Edit) {
         setState(State::Browse);
         Q_EMIT rowChanged(m_current);
@@ -389,10 +398,9 @@ void DataSet::remove()
     for (int &i : m_visible)
         if (i > stored)
             --i;
-    Q_EMIT rowRemoved(row);
     m_current = -1;
-    setCurrent(m_visible.isEmpty() ? -1 : std::min(row, int(m_visible.size()) - 1));
-    m_eof = m_visible.isEmpty();
+    Q_EMIT rowRemoved(row);
+    landAfterRemoval(row);
 }
 
 void DataSet::ensureOpen() const
@@ -457,6 +465,20 @@ void DataSet::setCurrent(int row)
     Q_EMIT currentChanged(row);
     if (m_afterScroll)
         m_afterScroll(*this);
+}
+
+void DataSet::landOn(int row)
+{
+    m_current = row;
+    Q_EMIT currentChanged(row);
+    if (m_afterScroll)
+        m_afterScroll(*this);
+}
+
+void DataSet::landAfterRemoval(int removedRow)
+{
+    m_bof = m_eof = m_visible.isEmpty();
+    landOn(m_visible.isEmpty() ? -1 : std::min(removedRow, int(m_visible.size()) - 1));
 }
 
 void DataSet::setState(State state)
@@ -525,6 +547,10 @@ void DataSet::writeRow(Record &record, bool inserting)
         query.bindValue(QStringLiteral(":old_key"),
                         m_rows.at(m_visible.at(m_current)).value(m_keyColumn));
     execOrThrow(query);
+    if (!inserting && query.numRowsAffected() == 0)
+        throw DbError(
+            QStringLiteral("The row cannot be saved: it is no longer in %1").arg(m_updateTable),
+            sql);
 
     if (inserting) {
         QVariant key = record.value(m_keyColumn);

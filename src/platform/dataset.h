@@ -143,6 +143,12 @@ private:
     void rebuildVisible();
     bool passesFilter(const Record &record) const;
     void setCurrent(int row);
+    // The filter changed the rows under the cursor: it goes to the first one.
+    void refilter();
+    // Puts the cursor on a row after the rows under it changed. Observers always hear
+    // of it, since the row at a position may be another one now.
+    void landOn(int row);
+    void landAfterRemoval(int removedRow);
     void setState(State state);
     void writeRow(Record &record, bool inserting);
     QStringList tableColumns();

@@ -14,8 +14,30 @@
 using platform::DataSet;
 
 namespace {
+
 const QString connection = QStringLiteral("tst");
+
+// One step of a script of cursor moves and changes.
+void runStep(DataSet &set, const QString &step)
+{
+    const QString argument = step.section(QLatin1Char(' '), 1);
+    if (step.startsWith(QLatin1String("filter ")))
+        set.setFilter(QStringLiteral("Log_Buddy"), argument);
+    else if (step == QLatin1String("unfilter"))
+        set.clearFilter();
+    else if (step.startsWith(QLatin1String("row ")))
+        set.moveTo(argument.toInt());
+    else if (step == QLatin1String("append"))
+        set.append();
+    else if (step == QLatin1String("cancel"))
+        set.cancel();
+    else if (step == QLatin1String("remove"))
+        set.remove();
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
 }
+
+} // namespace
 
 class TestDataSet : public QObject
 {
@@ -25,12 +47,17 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void postWritesInsertAndEditThroughBeforePost();
+    void failedPostKeepsTheEdit_data();
     void failedPostKeepsTheEdit();
     void calculatedAndLookupColumns();
     void filterTakesLiteralsExactly_data();
     void filterTakesLiteralsExactly();
     void bookmarkSurvivesReopen();
     void removeAndCancel();
+    void signalsShowTheRowTheSetIsOn_data();
+    void signalsShowTheRowTheSetIsOn();
+    void refusedFilterLeavesTheSetAsItWas_data();
+    void refusedFilterLeavesTheSetAsItWas();
     void parametersAreBound();
     void modelFollowsTheDataSet();
     void binderPutsTheSetIntoEdit();
@@ -116,11 +143,22 @@ void TestDataSet::postWritesInsertAndEditThroughBeforePost()
     QCOMPARE(q.value(2).toString(), QStringLiteral("Anna"));
 }
 
+void TestDataSet::failedPostKeepsTheEdit_data()
+{
+    QTest::addColumn<bool>("rowDeleted");
+    QTest::newRow("before-post refuses") << false;
+    QTest::newRow("row deleted behind the set") << true;
+}
+
 void TestDataSet::failedPostKeepsTheEdit()
 {
+    QFETCH(bool, rowDeleted);
     DataSet *set = buddies();
-    set->setBeforePost([](DataSet &) { throw platform::DbError(QStringLiteral("refused")); });
+    if (!rowDeleted)
+        set->setBeforePost([](DataSet &) { throw platform::DbError(QStringLiteral("refused")); });
     set->open();
+    if (rowDeleted)
+        exec("DELETE FROM tblLog WHERE Log_Seq = 1");
     set->setValue(QStringLiteral("Log_Buddy"), QStringLiteral("Bob"));
     QVERIFY_THROWS_EXCEPTION(platform::DbError, set->post());
     QCOMPARE(set->state(), DataSet::State::Edit);
@@ -212,6 +250,106 @@ void TestDataSet::removeAndCancel()
     q.exec("SELECT COUNT(*) FROM tblLog");
     q.next();
     QCOMPARE(q.value(0).toInt(), 3);
+}
+
+void TestDataSet::signalsShowTheRowTheSetIsOn_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("seq"); // Log_Seq of the row the set ends on, 0 for none
+
+    QTest::newRow("filter keeps the first position") << QStringList{"filter O'Neil"} << 1 << 2;
+    QTest::newRow("clearing the filter keeps the first position")
+        << QStringList{"row 3", "filter O", "unfilter"} << 4 << 1;
+    QTest::newRow("filter leaves no row") << QStringList{"filter nobody"} << 0 << 0;
+    QTest::newRow("remove the last row") << QStringList{"row 3", "remove"} << 3 << 3;
+    QTest::newRow("remove the only row") << QStringList{"filter O'Neil", "remove"} << 0 << 0;
+    QTest::newRow("cancel an insert") << QStringList{"append", "cancel"} << 4 << 4;
+    QTest::newRow("cancel an insert on a filtered set")
+        << QStringList{"filter Anna", "append", "cancel"} << 2 << 3;
+    QTest::newRow("cancel an insert on an empty filtered set")
+        << QStringList{"filter nobody", "append", "cancel"} << 0 << 0;
+}
+
+void TestDataSet::signalsShowTheRowTheSetIsOn()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, count);
+    QFETCH(int, seq);
+    DataSet *set = buddies();
+    platform::DataSetModel model(set);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // A bound window reads the row the set says it is on whenever the set signals.
+    QStringList outOfRange;
+    const auto read = [set, &outOfRange](const char *when) {
+        if (set->recNo() >= set->recordCount()) {
+            outOfRange << QStringLiteral("%1 on row %2 of %3")
+                              .arg(QLatin1String(when))
+                              .arg(set->recNo())
+                              .arg(set->recordCount());
+            return -1;
+        }
+        return set->recNo() < 0 ? 0 : set->value(QStringLiteral("Log_Seq")).toInt();
+    };
+    int shown = -1;
+    int scrolled = -1;
+    connect(set, &DataSet::currentChanged, this, [&] { shown = read("currentChanged"); });
+    connect(set, &DataSet::stateChanged, this, [&] { read("stateChanged"); });
+    connect(set, &DataSet::rowChanged, this, [&] { read("rowChanged"); });
+    connect(set, &DataSet::rowInserted, this, [&] { read("rowInserted"); });
+    connect(set, &DataSet::rowRemoved, this, [&] { read("rowRemoved"); });
+    connect(set, &DataSet::filterChanged, this, [&] { read("filterChanged"); });
+    set->setAfterScroll([&](DataSet &) { scrolled = read("afterScroll"); });
+    set->open();
+    for (const QString &step : std::as_const(steps))
+        runStep(*set, step);
+
+    QCOMPARE(outOfRange, QStringList());
+    QCOMPARE(set->recordCount(), count);
+    QCOMPARE(shown, seq);
+    QCOMPARE(scrolled, seq);
+    if (count == 0) {
+        QVERIFY(set->bof());
+        QVERIFY(set->eof());
+    } else {
+        QCOMPARE(set->value(QStringLiteral("Log_Seq")).toInt(), seq);
+    }
+}
+
+void TestDataSet::refusedFilterLeavesTheSetAsItWas_data()
+{
+    QTest::addColumn<QString>("filtered"); // the buddy filtered on before, empty for none
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("column"); // the filter asked for, empty to clear it
+    QTest::newRow("filter while editing") << "" << true << "Log_Buddy";
+    QTest::newRow("clear the filter while editing") << "Anna" << true << "";
+    QTest::newRow("filter on a column the set has not") << "Anna" << false << "Log_Nothing";
+}
+
+void TestDataSet::refusedFilterLeavesTheSetAsItWas()
+{
+    QFETCH(QString, filtered);
+    QFETCH(bool, editing);
+    QFETCH(QString, column);
+    DataSet *set = buddies();
+    set->open();
+    if (!filtered.isEmpty())
+        set->setFilter(QStringLiteral("Log_Buddy"), filtered);
+    const int count = set->recordCount();
+    const QVariant seq = set->value(QStringLiteral("Log_Seq"));
+    if (editing)
+        set->setValue(QStringLiteral("Log_Depth"), 40);
+
+    QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                             column.isEmpty() ? set->clearFilter()
+                                              : set->setFilter(column, QStringLiteral("O'Neil")));
+    QCOMPARE(set->isFiltered(), !filtered.isEmpty());
+    QCOMPARE(set->recordCount(), count);
+    QCOMPARE(set->value(QStringLiteral("Log_Seq")), seq);
+    QCOMPARE(set->state(), editing ? DataSet::State::Edit : DataSet::State::Browse);
+    set->cancel();
+    set->open();
+    QCOMPARE(set->recordCount(), count);
 }
 
 void TestDataSet::parametersAreBound()

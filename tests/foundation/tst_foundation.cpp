@@ -75,7 +75,7 @@ void writeFixture(const QString &path, int version)
             QVERIFY(
                 q.exec("INSERT INTO tblLocation (Location_Seq, Location_ID, Region_Seq, Region_ID, "
                        "Livaboard_ID, Location_Name) VALUES (7, 0, 1, 0, 0, 'Le Sec'), "
-                       "(8, 99, 2, 40, 0, 'Molasses Reef')"));
+                       "(8, 99, 2, 40, 0, 'Molasses Reef'), (9, 0, NULL, 0, 0, 'Loose Site')"));
             QVERIFY(
                 q.exec("INSERT INTO tblOperatorRegion (Operator_ID, Region_ID) VALUES (5, 40)"));
         }
@@ -132,6 +132,8 @@ class TestFoundation : public QObject
 private Q_SLOTS:
     void firstStartSeedsThePrivateDatabase();
     void seedHoldsEveryTableAndItsRows();
+    void settingsFileIsReadAsWritten_data();
+    void settingsFileIsReadAsWritten();
     void badDatabaseSettingsAreToldAndTouchNothing_data();
     void badDatabaseSettingsAreToldAndTouchNothing();
     void upgradeBringsOldFilesToTheCurrentSchema_data();
@@ -225,6 +227,57 @@ void TestFoundation::seedHoldsEveryTableAndItsRows()
     // Surface-interval bounds are time spans: the longest one is 360 minutes.
     QCOMPARE(qRound(scalar("SELECT MAX(PlannerSI_Time_To) FROM tblPlannerSI").toDouble() * 1440),
              360);
+}
+
+void TestFoundation::settingsFileIsReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // empty: no settings file
+    QTest::addColumn<QString>("databasePath");
+    QTest::addColumn<QString>("connection");
+    const QString byDefault = QStringLiteral("default");
+
+    QTest::newRow("no settings file") << QByteArray() << byDefault << byDefault;
+    QTest::newRow("both keys")
+        << QByteArray("[Options]\nDBFileName=/logs/Thalassix.dat\nDB_SQL_THALASSIX=host=db\n")
+        << "/logs/Thalassix.dat"
+        << "host=db";
+    QTest::newRow("comma in the path")
+        << QByteArray("[Options]\r\nDBFileName=/home/Smith, John/Thalassix.dat\r\n")
+        << "/home/Smith, John/Thalassix.dat" << byDefault;
+    QTest::newRow("semicolons and a hash in the connection")
+        << QByteArray(
+               "[Options]\nDB_SQL_THALASSIX=Provider=SQLOLEDB.1;Password=a#b;User ID=Diver\n")
+        << byDefault << "Provider=SQLOLEDB.1;Password=a#b;User ID=Diver";
+    QTest::newRow("backslashes in the path")
+        << QByteArray("[Options]\nDBFileName=C:\\Dive\\logs\\Thalassix.dat\n")
+        << "C:\\Dive\\logs\\Thalassix.dat" << byDefault;
+    QTest::newRow("quoted, spaced, other case")
+        << QByteArray("[options]\n  dbfilename = \"/my logs/Thalassix.dat\"  \n")
+        << "/my logs/Thalassix.dat" << byDefault;
+    QTest::newRow("comment and other sections")
+        << QByteArray("[Other]\nDBFileName=/wrong.dat\n[Options]\n;DBFileName=/commented.dat\n"
+                      "DB_SQL_THALASSIX=host=db\n[Later]\nDBFileName=/late.dat\n")
+        << byDefault << "host=db";
+}
+
+void TestFoundation::settingsFileIsReadAsWritten()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, databasePath);
+    QFETCH(QString, connection);
+    TestDatabase t;
+    const QString program = t.folder() + QStringLiteral("/bin/thalassix");
+    if (!ini.isEmpty())
+        writeFile(t.folder() + QStringLiteral("/bin/thalassix.ini"), ini);
+
+    const foundation::DatabaseSettings settings = foundation::fnReadDatabaseSettings(program);
+    QCOMPARE(settings.databasePath, databasePath == QLatin1String("default")
+                                        ? foundation::fnDefaultDatabasePath()
+                                        : databasePath);
+    QCOMPARE(settings.remoteConnectionString, connection == QLatin1String("default")
+                                                  ? foundation::fnDefaultRemoteConnectionString()
+                                                  : connection);
+    QCOMPARE(settings.seedDatabasePath, t.folder() + QStringLiteral("/bin/Thalassix.dat"));
 }
 
 void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing_data()
