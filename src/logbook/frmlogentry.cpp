@@ -458,6 +458,12 @@ void TfrmLogEntry::cmdPrintClick()
     bool saved = false;
     subHandled([this, &saved] {
         subSaveLogEntry();
+        // Renumbering and recalculating wrote to this dive too: later changes start from
+        // the dive as it is saved now.
+        const QVariant logSeq = m_log.value(QStringLiteral("Log_Seq"));
+        m_log.close();
+        m_log.setParam(QStringLiteral("Log_Seq"), logSeq);
+        m_log.open();
         saved = true;
     });
     if (!saved)

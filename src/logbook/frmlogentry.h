@@ -33,8 +33,6 @@ namespace logbook {
 
 class TPictureButton;
 
-// Where the Help button of the log entry editor opens its topic. The main window hands
-
 // "Log Entry": the modal dialog in which the diver types one dive, bound to qryLog. While
 // the diver types it keeps the dive-planner figures, the air consumption and its
 // comparison with the last ten dives up to date; saving posts the dive, renumbers and

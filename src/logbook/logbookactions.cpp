@@ -6,6 +6,8 @@
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 
+#include <algorithm>
+
 namespace logbook {
 
 namespace {
@@ -41,6 +43,7 @@ QStringList fnSearchValues(const QString &column)
 void subDeleteLogEntry(platform::DataSet &logbook)
 {
     const QString status = QStringLiteral("Log_Sync_Status");
+    const int number = logbook.value(QStringLiteral("Log_Dive_Number")).toInt();
     if (logbook.value(status).toInt() == neverSynchronised) {
         foundation::fnExecSQL(
             QStringLiteral("DELETE FROM tblLog WHERE Log_Seq = :Log_Seq"),
@@ -53,6 +56,8 @@ void subDeleteLogEntry(platform::DataSet &logbook)
         engine::subStampTable(QStringLiteral("tblLog"), now);
     }
     engine::subRenumberDives();
+    // The dives after it lose its bottom time from their totals and it from their chain.
+    engine::subRecalculateLogbook(std::max(number - 1, 0));
 }
 
 } // namespace logbook

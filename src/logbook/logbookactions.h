@@ -25,7 +25,8 @@ QStringList fnSearchValues(const QString &column);
 
 // Deletes the current dive of the logbook query. A dive never synchronised is removed at
 // once; any other is marked deleted with its change time and the stamp of tblLog, for
-// the next synchronisation to remove. The live dives are then renumbered.
+// the next synchronisation to remove. The live dives are then renumbered, and those after
+// it recalculated.
 void subDeleteLogEntry(platform::DataSet &logbook);
 
 } // namespace logbook

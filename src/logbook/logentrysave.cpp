@@ -68,14 +68,19 @@ void TfrmLogEntry::subSaveLogEntry()
     if (!(inserting && liveDives == 0) && !(!inserting && liveDives == 1)) {
         const TLogEntrySnapshot dive = fnLogEntrySnapshot(m_log);
         previousDive = subFindPreviousDive(diveNumber, dive.date + dive.timeIn);
-        recalculateFrom = std::min(diveNumber, previousDive);
+        // From the dive before its old place or before its new one, whichever is earlier:
+        // a dive moved later leaves the dives after its old place with a new predecessor.
+        recalculateFrom = std::min(diveNumber - 1, previousDive);
     }
 
     subWritePictureInputs();
+    // The first dive's total starts from the diver's earlier bottom time; it is right even
+    // when nothing calls for a recalculation.
     if (previousDive == 0)
         m_log.setValue(
             QStringLiteral("Log_Bottom_Time_TD"),
-            foundation::fnLocalInteger(QStringLiteral("SELECT Diver_Previous_BT FROM tblDiver")));
+            foundation::fnLocalInteger(QStringLiteral("SELECT Diver_Previous_BT FROM tblDiver")) +
+                m_log.value(QStringLiteral("Log_Bottom_Time")).toInt());
     m_log.setValue(QStringLiteral("Log_Hangman"),
                    pngOf(m_context.frmData->imgHangMen.pixmap(m_figureIndex)));
     m_log.setValue(QStringLiteral("Log_Hangman_Index"), m_figureIndex);

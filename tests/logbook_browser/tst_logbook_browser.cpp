@@ -168,15 +168,17 @@ QStringList gridGroups(const TfrmLogbook &window)
     return groups;
 }
 
-QList<int> liveNumbersInDateOrder()
+// A column of the live dives in date order.
+QList<int> liveInDateOrder(const QString &column)
 {
-    QList<int> numbers;
+    QList<int> values;
     QSqlQuery query = foundation::fnNewLocalQuery();
-    query.exec(QStringLiteral("SELECT Log_Dive_Number FROM tblLog WHERE Log_Sync_Status <> 3 "
-                              "ORDER BY Log_Date, Log_Dive_Time_In"));
+    query.exec(QStringLiteral("SELECT %1 FROM tblLog WHERE Log_Sync_Status <> 3 "
+                              "ORDER BY Log_Date, Log_Dive_Time_In")
+                   .arg(column));
     while (query.next())
-        numbers.append(query.value(0).toInt());
-    return numbers;
+        values.append(query.value(0).toInt());
+    return values;
 }
 
 // The text of a PDF file, with runs of white space made single blanks.
@@ -242,11 +244,17 @@ void TestLogbookBrowser::deleteDive_data()
     QTest::addColumn<bool>("rowKept");
     QTest::addColumn<int>("statusAfter");
     QTest::addColumn<QList<int>>("listed");
+    QTest::addColumn<QList<int>>("totals");
 
-    QTest::newRow("never synchronised") << 1 << true << false << 0 << QList<int>{2, 1};
-    QTest::newRow("synchronised") << 0 << true << true << 3 << QList<int>{2, 1};
-    QTest::newRow("changed since synchronised") << 2 << true << true << 3 << QList<int>{2, 1};
-    QTest::newRow("answered No") << 0 << false << true << 0 << QList<int>{3, 2, 1};
+    // Three dives of 30 minutes; the running totals leave a deleted dive out.
+    QTest::newRow("never synchronised")
+        << 1 << true << false << 0 << QList<int>{2, 1} << QList<int>{30, 60};
+    QTest::newRow("synchronised") << 0 << true << true << 3 << QList<int>{2, 1}
+                                  << QList<int>{30, 60};
+    QTest::newRow("changed since synchronised")
+        << 2 << true << true << 3 << QList<int>{2, 1} << QList<int>{30, 60};
+    QTest::newRow("answered No") << 0 << false << true << 0 << QList<int>{3, 2, 1}
+                                 << QList<int>{30, 60, 90};
 }
 
 void TestLogbookBrowser::deleteDive()
@@ -256,12 +264,17 @@ void TestLogbookBrowser::deleteDive()
     QFETCH(bool, rowKept);
     QFETCH(int, statusAfter);
     QFETCH(QList<int>, listed);
+    QFETCH(QList<int>, totals);
 
     Logbook logbook;
-    logbook.add({1, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ann"), 0});
-    const int middle =
-        logbook.add({2, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ben"), status});
-    logbook.add({3, QStringLiteral("Malta"), {}, {}, QStringLiteral("Cat"), 0});
+    const auto minutes = [](int day) {
+        return QVariantMap{{QStringLiteral("Log_Bottom_Time"), 30},
+                           {QStringLiteral("Log_Bottom_Time_TD"), 30 * day}};
+    };
+    logbook.add({1, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ann"), 0, minutes(1)});
+    const int middle = logbook.add(
+        {2, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ben"), status, minutes(2)});
+    logbook.add({3, QStringLiteral("Malta"), {}, {}, QStringLiteral("Cat"), 0, minutes(3)});
     TfrmLogbook &window = logbook.show();
     QVERIFY(logbook.db.data->qryLogbook->locate(QStringLiteral("Log_Seq"), middle));
 
@@ -284,7 +297,8 @@ void TestLogbookBrowser::deleteDive()
                     QStringLiteral("SELECT Change_DateTime FROM tblLog WHERE Log_Seq = :seq"), key)
                     .toDouble() > 0.0);
     QCOMPARE(gridDives(window), listed);
-    QCOMPARE(liveNumbersInDateOrder().size(), listed.size());
+    QCOMPARE(liveInDateOrder(QStringLiteral("Log_Dive_Number")).size(), listed.size());
+    QCOMPARE(liveInDateOrder(QStringLiteral("Log_Bottom_Time_TD")), totals);
     QCOMPARE(captionsUnder(window, {QStringLiteral("All Logs"), QStringLiteral("Buddy")})
                  .contains(QStringLiteral("Ben")),
              !answer);

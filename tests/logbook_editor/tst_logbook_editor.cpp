@@ -1,6 +1,7 @@
 #include "common/testdatabase.h"
 #include "engine/lasttendives.h"
 #include "engine/planner.h"
+#include "engine/recalculation.h"
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
 #include "locations/catalogue.h"
@@ -113,6 +114,25 @@ QVariant columnOf(int logSeq, const QString &column)
                   {{QStringLiteral("seq"), logSeq}});
 }
 
+// The numbers, totals and planner chain of every live dive in date order.
+QStringList logbookFigures()
+{
+    QStringList rows;
+    QSqlQuery query = foundation::fnNewLocalQuery();
+    query.exec(QStringLiteral(
+        "SELECT Log_Dive_Number, Log_Bottom_Time_TD, Log_PG_Out_Last_Dive, Log_SI, Log_PG_In, "
+        "Log_RNT, Log_PG_Out FROM tblLog WHERE Log_Sync_Status <> 3 "
+        "ORDER BY Log_Date, Log_Dive_Time_In"));
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < 7; ++i)
+            row.append(i == 3 ? QString::number(daytime::toMinutes(query.value(i).toDouble()))
+                              : query.value(i).toString());
+        rows.append(row.join(QLatin1Char(' ')));
+    }
+    return rows;
+}
+
 // Types text as the keyboard does: key by key, or as one composed input where the
 // keyboard has no key for a character.
 void typeText(QWidget *editor, const QString &text)
@@ -212,6 +232,8 @@ private Q_SLOTS:
     void openingShowsStoredPictures();
     void changingTheBuddyOnlyRecalculatesNothing();
     void newDiveBeforeEveryOtherRenumbersAndRecalculates();
+    void savingLeavesTheLogbookInStep_data();
+    void savingLeavesTheLogbookInStep();
     void firstDiveGetsTheFirstDiveNumber();
     void missingDateKeepsTheEditorOpen();
     void cancelLeavesTheLogbookAsItWas();
@@ -756,6 +778,68 @@ void TestLogbookEditor::newDiveBeforeEveryOtherRenumbersAndRecalculates()
     QCOMPARE(columnOf(seq, QStringLiteral("Log_Bottom_Time_TD")).toInt(), 530);
     QCOMPARE(columnOf(first, QStringLiteral("Log_Bottom_Time_TD")).toInt(), 570);
     QCOMPARE(columnOf(second, QStringLiteral("Log_Bottom_Time_TD")).toInt(), 610);
+}
+
+void TestLogbookEditor::savingLeavesTheLogbookInStep_data()
+{
+    QTest::addColumn<int>("dive");
+    QTest::addColumn<QStringList>("steps");
+
+    // A step types into an editor ("editor=text") or prints.
+    QTest::newRow("buddy of the first dive") << 0 << QStringList{"cboLog_Buddy=Sam"};
+    QTest::newRow("depth of the middle dive") << 1 << QStringList{"txtLog_Depth=25"};
+    QTest::newRow("first dive moved after the last")
+        << 0 << QStringList{"txtLog_Dive_Time_In=16:00"};
+    QTest::newRow("middle dive moved after the last")
+        << 1 << QStringList{"txtLog_Dive_Time_In=16:00"};
+    QTest::newRow("last dive moved before the first")
+        << 2 << QStringList{"txtLog_Dive_Time_In=07:00"};
+    QTest::newRow("new dive printed before the first, then moved after the second")
+        << -1
+        << QStringList{"txtLog_Date=12/3/2021", "txtLog_Dive_Time_In=07:00",
+                       "txtLog_Bottom_Time=30", "print", "txtLog_Dive_Time_In=12:00"};
+}
+
+// Whatever the diver changed, the saved logbook is the one a full recalculation gives.
+void TestLogbookEditor::savingLeavesTheLogbookInStep()
+{
+    QFETCH(int, dive);
+    QFETCH(QStringList, steps);
+
+    Logbook book;
+    QVERIFY(foundation::fnExecSQL(QStringLiteral("UPDATE tblDiver SET Diver_Previous_BT = 500")));
+    QList<int> dives;
+    for (const QTime timeIn : {QTime(9, 0), QTime(11, 0), QTime(14, 0)})
+        dives.append(addDive(diveOn(dives.size() + 1, QDate(2021, 3, 12), timeIn, 12)));
+    engine::subRecalculateLogbook(0);
+
+    OpenEditor open(book.db.context, dive < 0 ? 0 : dives.at(dive));
+    QVERIFY(open.active);
+    TfrmLogEntry &editor = open.window;
+    const QHash<QString, QWidget *> editors{
+        {QStringLiteral("txtLog_Date"), editor.txtLog_Date},
+        {QStringLiteral("cboLog_Buddy"), editor.cboLog_Buddy},
+        {QStringLiteral("txtLog_Depth"), editor.txtLog_Depth},
+        {QStringLiteral("txtLog_Bottom_Time"), editor.txtLog_Bottom_Time},
+        {QStringLiteral("txtLog_Dive_Time_In"), editor.txtLog_Dive_Time_In}};
+    for (const QString &step : steps) {
+        if (step == QLatin1String("print")) {
+            editor.cmdPrintClick();
+            delete logbook::frmReport();
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            continue;
+        }
+        const QStringList typing = step.split(QLatin1Char('='));
+        typeInto(editors.value(typing.first()), typing.last());
+    }
+    editor.cmdSaveClick();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+
+    const QStringList saved = logbookFigures();
+    engine::subRenumberDives();
+    engine::subRecalculateLogbook(0);
+    QCOMPARE(saved, logbookFigures());
 }
 
 void TestLogbookEditor::firstDiveGetsTheFirstDiveNumber()
