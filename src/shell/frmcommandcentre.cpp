@@ -12,6 +12,7 @@
 #include "updaterules.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -109,6 +110,15 @@ void TfrmCommandCentre::changeEvent(QEvent *event)
         // Run after the activation has been handled: the first-use question is modal.
         QMetaObject::invokeMethod(this, &TfrmCommandCentre::FormActivate, Qt::QueuedConnection);
     }
+}
+
+void TfrmCommandCentre::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // The program ends with its main window, even while the logbook, a report or the
+    // help window is still open.
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TfrmCommandCentre::showEvent(QShowEvent *event)

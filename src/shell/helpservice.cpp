@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace shell {
 
@@ -67,6 +68,10 @@ void HelpService::showTopic(int context)
     if (!m_window->showTopic(context))
         return;
     m_window->show();
+    // A modal window blocks every window but its own: the help it asks for is made its
+    // own, so that the diver can read and click in it while that window stays open.
+    const QWidget *modal = QApplication::activeModalWidget();
+    m_window->windowHandle()->setTransientParent(modal ? modal->windowHandle() : nullptr);
     m_window->raise();
     m_window->activateWindow();
 }

@@ -14,6 +14,7 @@
 #include "shell/windowopeners.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QUrlQuery>
 
 #include <memory>
@@ -226,6 +229,10 @@ private Q_SLOTS:
     void helpWithoutHelpFileDoesNothing();
     void f1OpensTheTopicOfItsWindow();
     void helpWindowsCloseWithTheMainWindow();
+    void helpCanBeReadFromAModalWindow_data();
+    void helpCanBeReadFromAModalWindow();
+    void closingTheMainWindowEndsTheProgram_data();
+    void closingTheMainWindowEndsTheProgram();
 };
 
 void TestShell::firstUseCheckOnActivation_data()
@@ -797,6 +804,77 @@ void TestShell::helpWindowsCloseWithTheMainWindow()
     shell.window.reset();
 
     QVERIFY(!help);
+}
+
+void TestShell::helpCanBeReadFromAModalWindow_data()
+{
+    QTest::addColumn<bool>("helpOpenBefore");
+    QTest::newRow("help first opened from the editor") << false;
+    QTest::newRow("help already open from the main window") << true;
+}
+
+void TestShell::helpCanBeReadFromAModalWindow()
+{
+    QFETCH(bool, helpOpenBefore);
+
+    Shell shell(false, QStringLiteral(THALASSIX_HELP_FILE));
+    shell.setSystem(today() - 1);
+    if (helpOpenBefore)
+        shell.window->ProgramHelp1Click();
+    // Every editor with a Help button is modal while it is open.
+    QDialog editor;
+    editor.setWindowModality(Qt::ApplicationModal);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    shell.window->help().showTopic(6);
+    TfrmHelp *help = shell.window->help().window();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+
+    QWidget *contents = nullptr;
+    const auto *tools = help->findChild<QToolBar *>();
+    for (QAction *action : tools->actions()) {
+        if (action->text() == QLatin1String("Contents"))
+            contents = tools->widgetForAction(action);
+    }
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                      contents->mapTo(help, contents->rect().center()));
+
+    QCOMPARE(help->browser()->documentTitle(), QStringLiteral("Thalassix Help"));
+}
+
+void TestShell::closingTheMainWindowEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("File/Exit") << "File/Exit";
+    QTest::newRow("title bar") << QString();
+}
+
+void TestShell::closingTheMainWindowEndsTheProgram()
+{
+    QFETCH(QString, control);
+
+    Shell shell(false, QStringLiteral(THALASSIX_HELP_FILE));
+    shell.setSystem(today() - 1);
+    shell.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
+    // Other windows of the program stay open on their own, as the logbook does.
+    QWidget logbook;
+    logbook.show();
+    shell.window->ProgramHelp1Click();
+
+    QTimer::singleShot(0, shell.window.get(), [&shell, control] {
+        if (control.isEmpty())
+            shell.window->close();
+        else
+            shell.trigger(control);
+    });
+    // Ends the loop with a failure if the program would run on without its main window.
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    connect(&stillRunning, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    stillRunning.start(2000);
+
+    QCOMPARE(QApplication::exec(), 0);
 }
 
 QTEST_MAIN(TestShell)
