@@ -94,22 +94,22 @@ QWidget *TfrmCommandCentre::buildClientArea()
     palette.setColor(QPalette::Window, background);
     client->setPalette(palette);
 
-    for (const PictureButton &spec : pictureButtons) {
+    for (const PictureButton &entry : pictureButtons) {
         const QString resource =
-            QStringLiteral(":/shell/icons/%1.svg").arg(QLatin1String(spec.picture));
+            QStringLiteral(":/shell/icons/%1.svg").arg(QLatin1String(entry.picture));
         auto *button = new platform::THotImageButton(fnColdPicture(resource, pictureSize),
                                                      fnHotPicture(resource, pictureSize), client);
-        const QString name = QLatin1String(spec.name);
-        const QString caption = QLatin1String(spec.caption);
+        const QString name = QLatin1String(entry.name);
+        const QString caption = QLatin1String(entry.caption);
         button->setObjectName(name);
-        button->setGeometry(QRect(spec.position, pictureSize));
-        button->setStatusTip(QLatin1String(spec.hint));
+        button->setGeometry(QRect(entry.position, pictureSize));
+        button->setStatusTip(QLatin1String(entry.hint));
         button->setAccessibleName(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        connect(button, &QAbstractButton::clicked, this, spec.click);
+        connect(button, &QAbstractButton::clicked, this, entry.click);
         connect(button, &platform::THotImageButton::hot, this, &TfrmCommandCentre::cmdLogBookHot);
         connect(button, &platform::THotImageButton::cold, this, &TfrmCommandCentre::cmdLogBookCold);
         m_pictureButtons.append(button);
-        addCaption(client, name, caption, spec.position);
+        addCaption(client, name, caption, entry.position);
     }
 
     auto *statusBar = new TStatusPanel(client);
