@@ -8,10 +8,86 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QVector>
+#include <functional>
 
 namespace foundation {
 
 namespace {
+
+// One statement of an upgrade step. Most are SQL; a few are things SQLite cannot
+// say in one statement (dropping a named constraint) and run as an action.
+struct UpgradeStatement
+{
+    QString sql;
+    std::function<bool()> action; // empty for plain SQL
+
+    bool run() const;
+};
+
+bool UpgradeStatement::run() const
+{
+    if (!action)
+        return fnExecSQL(sql);
+    if (action())
+        return true;
+    subReportFailedStatement(sql);
+    return false;
+}
+
+// Rebuilds a table without one named constraint, keeping its rows and indexes.
+// False when the table has no such constraint.
+bool fnDropConstraint(const QString &table, const QString &constraint)
+{
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(localConnection), false);
+    QSqlQuery query(db);
+    query.prepare(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"));
+    query.bindValue(QStringLiteral(":t"), table);
+    if (!query.exec() || !query.next())
+        return false;
+    const QString create = query.value(0).toString();
+    const QRegularExpression clause(
+        QStringLiteral(",\\s*CONSTRAINT\\s+%1\\s+[^,()]*(\\([^)]*\\)[^,()]*)*(?=,|\\)\\s*$)")
+            .arg(QRegularExpression::escape(constraint)),
+        QRegularExpression::CaseInsensitiveOption);
+    QString rebuilt = create;
+    rebuilt.remove(clause);
+    if (rebuilt == create)
+        return false;
+    query.prepare(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t "
+                       "AND sql IS NOT NULL"));
+    query.bindValue(QStringLiteral(":t"), table);
+    if (!query.exec())
+        return false;
+    QStringList indexes;
+    while (query.next())
+        indexes.append(query.value(0).toString());
+    query.finish();
+
+    const QString scratch = table + QStringLiteral("_rebuild");
+    rebuilt.replace(
+        QRegularExpression(
+            QStringLiteral("^CREATE\\s+TABLE\\s+\"?%1\"?").arg(QRegularExpression::escape(table)),
+            QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral("CREATE TABLE ") + scratch);
+    // All or nothing: the table is never left half rebuilt.
+    if (!db.transaction())
+        return false;
+    const QStringList steps =
+        QStringList{rebuilt, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(scratch, table),
+                    QStringLiteral("DROP TABLE %1").arg(table),
+                    QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(scratch, table)} +
+        indexes;
+    for (const QString &statement : steps)
+        if (!query.exec(statement)) {
+            query.finish();
+            db.rollback();
+            return false;
+        }
+    return db.commit();
+}
 
 UpgradeStatement sql(const QString &text)
 {
@@ -148,18 +224,6 @@ void runAll(const QVector<UpgradeStatement> &statements)
         s.run();
 }
 
-} // namespace
-
-bool UpgradeStatement::run() const
-{
-    if (!action)
-        return fnExecSQL(sql);
-    if (action())
-        return true;
-    subReportFailedStatement(sql);
-    return false;
-}
-
 QVector<UpgradeStatement> upgradeStep(int fromVersion)
 {
     switch (fromVersion) {
@@ -175,6 +239,8 @@ QVector<UpgradeStatement> upgradeStep(int fromVersion)
         return {};
     }
 }
+
+} // namespace
 
 void subUpgradeSchema(Context &context)
 {
@@ -192,58 +258,6 @@ void subUpgradeSchema(Context &context)
     }
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
-}
-
-bool fnDropConstraint(const QString &table, const QString &constraint)
-{
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(localConnection), false);
-    QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"));
-    query.bindValue(QStringLiteral(":t"), table);
-    if (!query.exec() || !query.next())
-        return false;
-    const QString create = query.value(0).toString();
-    const QRegularExpression clause(
-        QStringLiteral(",\\s*CONSTRAINT\\s+%1\\s+[^,()]*(\\([^)]*\\)[^,()]*)*(?=,|\\)\\s*$)")
-            .arg(QRegularExpression::escape(constraint)),
-        QRegularExpression::CaseInsensitiveOption);
-    QString rebuilt = create;
-    rebuilt.remove(clause);
-    if (rebuilt == create)
-        return false;
-    query.prepare(
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t "
-                       "AND sql IS NOT NULL"));
-    query.bindValue(QStringLiteral(":t"), table);
-    if (!query.exec())
-        return false;
-    QStringList indexes;
-    while (query.next())
-        indexes.append(query.value(0).toString());
-    query.finish();
-
-    const QString scratch = table + QStringLiteral("_rebuild");
-    rebuilt.replace(
-        QRegularExpression(
-            QStringLiteral("^CREATE\\s+TABLE\\s+\"?%1\"?").arg(QRegularExpression::escape(table)),
-            QRegularExpression::CaseInsensitiveOption),
-        QStringLiteral("CREATE TABLE ") + scratch);
-    // All or nothing: the table is never left half rebuilt.
-    if (!db.transaction())
-        return false;
-    const QStringList steps =
-        QStringList{rebuilt, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(scratch, table),
-                    QStringLiteral("DROP TABLE %1").arg(table),
-                    QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(scratch, table)} +
-        indexes;
-    for (const QString &statement : steps)
-        if (!query.exec(statement)) {
-            query.finish();
-            db.rollback();
-            return false;
-        }
-    return db.commit();
 }
 
 } // namespace foundation

@@ -55,11 +55,6 @@ void DataSet::setParam(const QString &name, const QVariant &value)
     m_params.insert(name, value);
 }
 
-QVariant DataSet::param(const QString &name) const
-{
-    return m_params.value(name);
-}
-
 void DataSet::setUpdateTable(const QString &table, const QString &keyColumn)
 {
     m_updateTable = table;

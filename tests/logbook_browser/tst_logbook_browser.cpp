@@ -1,3 +1,4 @@
+#include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
 
 #include "engine/recordrules.h"
@@ -7,7 +8,6 @@
 #include "logbook/tfilter.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
-#include "platform/helptopics.h"
 #include "platform_widgets/groupingproxymodel.h"
 
 #include <QAbstractItemModelTester>
@@ -636,11 +636,7 @@ void TestLogbookBrowser::helpTopics()
     QFETCH(QString, command);
     QFETCH(int, topic);
 
-    struct RecordedTopics : platform::HelpTopics
-    {
-        void showTopic(int context) override { shown.append(context); }
-        QList<int> shown;
-    } help;
+    RecordedHelpTopics help;
     Logbook logbook;
     logbook.db.context.help = &help;
     TfrmLogbook &window = logbook.show();

@@ -1,3 +1,4 @@
+#include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
 #include "engine/lasttendives.h"
 #include "engine/planner.h"
@@ -16,7 +17,6 @@
 #include "logbook/trendline.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
-#include "platform/helptopics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -974,11 +974,7 @@ void TestLogbookEditor::printSavesAndKeepsTheEditorOpen()
 
 void TestLogbookEditor::helpOpensItsTopic()
 {
-    struct RecordedTopics : platform::HelpTopics
-    {
-        void showTopic(int context) override { shown.append(context); }
-        QList<int> shown;
-    } help;
+    RecordedHelpTopics help;
     Logbook book;
     book.db.context.help = &help;
     OpenEditor open(book.db.context, 0);
