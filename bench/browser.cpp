@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "scratchfolder.h"
 
 #include "databasefile.h"
 #include "engine/recordrules.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -151,7 +151,7 @@ int runBrowser(int argc, char *argv[])
         return 1;
     }
     // The browser runs on a copy: the companions added for the tree stay out of FILE.
-    QTemporaryDir scratch;
+    ScratchFolder scratch(QStringLiteral("browser"));
     const QString copy = scratch.filePath(QStringLiteral("browser.dat"));
     const QString wal = file + QStringLiteral("-wal");
     if (!scratch.isValid() || !QFile::copy(file, copy) ||

@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "peakmemory.h"
+#include "scratchfolder.h"
 
 #include "databasefile.h"
 #include "foundation/context.h"
@@ -16,7 +17,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -139,7 +139,7 @@ int runCatalogue(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir scratch;
+    ScratchFolder scratch(QStringLiteral("catalogue"));
     const QString file = scratch.filePath(QStringLiteral("catalogue.dat"));
     if (!scratch.isValid() || !QFile::copy(QStringLiteral(THALASSIX_SEED_DATABASE), file)) {
         std::fprintf(stderr, "Cannot copy the seed database to %s.\n", qPrintable(file));

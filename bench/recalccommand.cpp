@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "peakmemory.h"
+#include "scratchfolder.h"
 
 #include "databasefile.h"
 #include "engine/recalculation.h"
@@ -13,7 +14,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVector>
 
 #include <cstdio>
@@ -125,7 +125,7 @@ int runRecalc(const QString &file)
         return 1;
     }
     // The floor runs on the logbook as it was, so it makes the same change to each row.
-    QTemporaryDir scratch;
+    ScratchFolder scratch(QStringLiteral("recalc"));
     const QString floorFile = scratch.filePath(QStringLiteral("floor.dat"));
     if (!scratch.isValid() || !copyDatabase(file, floorFile)) {
         std::fprintf(stderr, "Cannot copy %s for the floor.\n", qPrintable(file));

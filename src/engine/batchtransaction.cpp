@@ -10,6 +10,9 @@ namespace engine {
 
 namespace {
 
+// How many transactions are open on the local database, the outermost included.
+int openTransactions = 0;
+
 QSqlDatabase localDatabase()
 {
     return QSqlDatabase::database(QLatin1String(foundation::localConnection), false);
@@ -17,22 +20,36 @@ QSqlDatabase localDatabase()
 
 } // namespace
 
-BatchTransaction::BatchTransaction() : m_open(localDatabase().transaction()) {}
+BatchTransaction::BatchTransaction() : m_outermost(openTransactions == 0)
+{
+    if (m_outermost) {
+        QSqlDatabase db = localDatabase();
+        if (!db.transaction())
+            throw platform::DbError(db.lastError().text(), QStringLiteral("BEGIN"));
+    }
+    ++openTransactions;
+}
 
 BatchTransaction::~BatchTransaction()
 {
-    if (m_open)
+    if (m_done)
+        return;
+    --openTransactions;
+    if (m_outermost)
         localDatabase().rollback();
 }
 
 void BatchTransaction::commit()
 {
-    if (!m_open)
+    if (m_done)
         return;
-    QSqlDatabase db = localDatabase();
-    if (!db.commit())
-        throw platform::DbError(db.lastError().text(), QStringLiteral("COMMIT"));
-    m_open = false;
+    if (m_outermost) {
+        QSqlDatabase db = localDatabase();
+        if (!db.commit())
+            throw platform::DbError(db.lastError().text(), QStringLiteral("COMMIT"));
+    }
+    m_done = true;
+    --openTransactions;
 }
 
 } // namespace engine

@@ -4,10 +4,12 @@ namespace engine {
 
 // Runs the writes of one batch on the local database as one transaction: commit()
 // keeps them, and a batch that ends early rolls them back. Inside a transaction that
-// the caller already opened, the batch becomes part of it.
+// another BatchTransaction already opened, the batch becomes part of it, so that an
+// operation made of several batches happens whole or not at all.
 class BatchTransaction
 {
 public:
+    // Throws platform::DbError when the database refuses to begin.
     BatchTransaction();
     ~BatchTransaction();
     BatchTransaction(const BatchTransaction &) = delete;
@@ -16,7 +18,8 @@ public:
     void commit();
 
 private:
-    bool m_open = false;
+    bool m_outermost = false;
+    bool m_done = false;
 };
 
 } // namespace engine

@@ -10,9 +10,8 @@ namespace engine {
 void subStampTable(const QString &tableName, double time)
 {
     foundation::fnLocalRows(QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = :time "
-                                           "WHERE Synchronise_Table_Name = %1")
-                                .arg(foundation::fnQuoted(tableName)),
-                            {{QStringLiteral("time"), time}});
+                                           "WHERE Synchronise_Table_Name = :table"),
+                            {{QStringLiteral("time"), time}, {QStringLiteral("table"), tableName}});
 }
 
 int fnCompareTimes(double a, double b)

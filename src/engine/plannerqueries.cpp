@@ -9,24 +9,24 @@ namespace engine {
 
 namespace {
 
-std::optional<QVariant> firstValue(const QString &sql)
+std::optional<QVariant> firstValue(const QString &sql, const QVariantMap &params = {})
 {
-    QSqlQuery query = foundation::fnLocalRows(sql);
+    QSqlQuery query = foundation::fnLocalRows(sql, params);
     if (!query.next())
         return std::nullopt;
     return query.value(0);
 }
 
-QString repeatQuery(const char *column, qint64 depth, const QString &group)
+std::optional<QVariant> repeatValue(const char *column, qint64 depth, const QString &group)
 {
-    return QStringLiteral("SELECT %1 FROM tblPlannerRepeat\n"
-                          " WHERE PlannerRepeat_Depth >= %2\n"
-                          "   AND PlannerRepeat_PG >= %3\n"
-                          "ORDER BY PlannerRepeat_Depth, PlannerRepeat_PG\n"
-                          "LIMIT 1")
-        .arg(QLatin1String(column))
-        .arg(depth)
-        .arg(foundation::fnQuoted(group));
+    return firstValue(QStringLiteral("SELECT %1 FROM tblPlannerRepeat\n"
+                                     " WHERE PlannerRepeat_Depth >= %2\n"
+                                     "   AND PlannerRepeat_PG >= :group\n"
+                                     "ORDER BY PlannerRepeat_Depth, PlannerRepeat_PG\n"
+                                     "LIMIT 1")
+                          .arg(QLatin1String(column))
+                          .arg(depth),
+                      {{QStringLiteral("group"), group}});
 }
 
 } // namespace
@@ -55,20 +55,20 @@ QVariant PlannerQueries::firstDiveLimit(qint64 depth) const
 std::optional<QVariant> PlannerQueries::residualNitrogenTime(qint64 depth,
                                                              const QString &group) const
 {
-    return firstValue(repeatQuery("PlannerRepeat_RNT", depth, group));
+    return repeatValue("PlannerRepeat_RNT", depth, group);
 }
 
 std::optional<QVariant> PlannerQueries::repetitiveLimit(qint64 depth, const QString &group) const
 {
-    return firstValue(repeatQuery("PlannerRepeat_NDL", depth, group));
+    return repeatValue("PlannerRepeat_NDL", depth, group);
 }
 
 QVector<SurfaceRange> PlannerQueries::surfaceRanges(const QString &group) const
 {
     QSqlQuery query = foundation::fnLocalRows(QStringLiteral("SELECT * FROM tblPlannerSI\n"
-                                                             "WHERE PlannerSI_PG_Out = %1\n"
-                                                             "ORDER BY PlannerSI_Time_To")
-                                                  .arg(foundation::fnQuoted(group)));
+                                                             "WHERE PlannerSI_PG_Out = :group\n"
+                                                             "ORDER BY PlannerSI_Time_To"),
+                                              {{QStringLiteral("group"), group}});
     const int timeTo = query.record().indexOf(QStringLiteral("PlannerSI_Time_To"));
     const int newGroup = query.record().indexOf(QStringLiteral("PlannerSI_PG"));
     QVector<SurfaceRange> ranges;

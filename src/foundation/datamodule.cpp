@@ -63,6 +63,29 @@ std::optional<QString> iniValue(const QString &path, const QString &section, con
     return std::nullopt;
 }
 
+// The oldest logbook the upgrade steps know how to bring up to date.
+constexpr int oldestUpgradableVersion = 5;
+
+bool fnIsLockError(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6"); // busy, locked
+}
+
+QString cannotWrite(const QString &where)
+{
+    return QStringLiteral("Thalassix cannot use the logbook %1: it cannot be written, because "
+                          "the file or its folder is read-only for you.")
+        .arg(where);
+}
+
+QString inUse(const QString &where)
+{
+    return QStringLiteral("Thalassix cannot use the logbook %1: it is in use by another "
+                          "program. Close that program and start Thalassix again.")
+        .arg(where);
+}
+
 } // namespace
 
 QString fnDefaultDatabasePath()
@@ -85,7 +108,8 @@ DatabaseSettings fnReadDatabaseSettings(const QString &executablePath)
     const QString iniPath =
         exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
     const QString section = QStringLiteral("Options");
-    if (const auto path = iniValue(iniPath, section, QStringLiteral("DBFileName")))
+    if (const auto path = iniValue(iniPath, section, QStringLiteral("DBFileName"));
+        path && !path->isEmpty())
         settings.databasePath = *path;
     if (const auto remote = iniValue(iniPath, section, QStringLiteral("DB_SQL_THALASSIX")))
         settings.remoteConnectionString = *remote;
@@ -93,7 +117,7 @@ DatabaseSettings fnReadDatabaseSettings(const QString &executablePath)
 }
 
 TfrmData::TfrmData(Context &context, QObject *parent)
-    : QObject(parent), imgHangMen(100, 100), imgStars(16, 16), imgSmallStars(80, 16),
+    : QObject(parent), imgHangMen(100, 100), imgStars(24, 24), imgSmallStars(80, 16),
       imgFaces(19, 19), imgFlags(16, 11), imgLevel(48, 16), m_context(context)
 {
     qryLogbook = newQuery(
@@ -301,6 +325,10 @@ void TfrmData::DataModuleCreate(const DatabaseSettings &settings)
 void TfrmData::openLocalDatabase()
 {
     const QString where = QDir::toNativeSeparators(m_settings.databasePath);
+    const QFileInfo file(m_settings.databasePath);
+    // The journal lives beside the logbook, so its folder must be writable too.
+    if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
+        throw StartupError(cannotWrite(where));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), localName);
         db.setDatabaseName(m_settings.databasePath);
@@ -308,17 +336,36 @@ void TfrmData::openLocalDatabase()
         if (!db.open())
             throw StartupError(QStringLiteral("Thalassix could not open the logbook %1: %2")
                                    .arg(where, db.lastError().text()));
-        // Read before anything is written, so a file that is not a logbook stays as it was.
+        // Everything here reads, or takes a write lock and gives it back, so a file that is
+        // not a logbook, or one that cannot be used, stays as it was.
+        const auto refuse = [this](const QString &message) {
+            closeLocalDatabase();
+            throw StartupError(message);
+        };
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT System_Version FROM tblSystem"))) {
-            const QString reason = probe.lastError().databaseText();
+            const QSqlError error = probe.lastError();
             probe.finish();
-            closeLocalDatabase();
-            throw StartupError(
-                QStringLiteral("Thalassix could not open the logbook %1: it is not a "
-                               "Thalassix database (%2).")
-                    .arg(where, reason));
+            refuse(fnIsLockError(error) ? inUse(where)
+                                        : QStringLiteral("Thalassix could not open the logbook "
+                                                         "%1: it is not a Thalassix database (%2).")
+                                              .arg(where, error.databaseText()));
         }
+        const int version = probe.next() ? probe.value(0).toInt() : 0;
+        probe.finish();
+        if (version < oldestUpgradableVersion)
+            refuse(QStringLiteral("Thalassix could not open the logbook %1: it was made by a "
+                                  "version of Thalassix too old to upgrade (database version "
+                                  "%2; version %3 or later is needed).")
+                       .arg(where)
+                       .arg(version)
+                       .arg(oldestUpgradableVersion));
+        if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            const QSqlError error = probe.lastError();
+            probe.finish();
+            refuse(fnIsLockError(error) ? inUse(where) : cannotWrite(where));
+        }
+        probe.exec(QStringLiteral("ROLLBACK"));
         probe.finish();
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));

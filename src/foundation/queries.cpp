@@ -97,6 +97,14 @@ void subReopenQuery(platform::DataSet &set)
 {
     if (set.sql().isEmpty())
         return;
+    if (set.keyColumn().isEmpty()) {
+        // No key to find the row by: it keeps its position, or the last row when fewer remain.
+        const int row = set.recNo();
+        set.open();
+        if (row > 0 && !set.isEmpty())
+            set.moveTo(std::min(row, set.recordCount() - 1));
+        return;
+    }
     const QVariant mark = set.bookmark();
     set.open();
     set.gotoBookmark(mark); // a row that is gone leaves the cursor on the first row

@@ -36,7 +36,7 @@ bool fnExecSQL(const QString &sql, const QVariantMap &params = {});
 void subReportFailedStatement(const QString &statement);
 
 // Re-opens a data set and goes back to the row it was on (the first row when
-// that row is gone).
+// that row is gone); a set without a key column goes back to the same position.
 void subReopenQuery(platform::DataSet &set);
 
 // First column of every row with a non-empty text, in query order.

@@ -214,8 +214,10 @@ void copyDiverToSystemAuthor()
         email = query.value(1).toString();
     }
     query.finish();
-    fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Author_Name = ") + fnQuoted(name));
-    fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Author_Email = ") + fnQuoted(email));
+    fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Author_Name = :name"),
+              {{QStringLiteral("name"), name}});
+    fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Author_Email = :email"),
+              {{QStringLiteral("email"), email}});
 }
 
 void runAll(const QVector<UpgradeStatement> &statements)

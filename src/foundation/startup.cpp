@@ -44,10 +44,9 @@ PendingUpdate subApplyPendingUpdate(const QString &pendingFolder, const QString 
     } catch (const std::exception &) {
         newer = false; // a version we cannot read never counts as newer
     }
-    if (newer) {
-        startLauncher(launcher, QDir::toNativeSeparators(QFileInfo(executablePath).absolutePath()));
+    if (newer &&
+        startLauncher(launcher, QDir::toNativeSeparators(QFileInfo(executablePath).absolutePath())))
         return PendingUpdate::LauncherStarted;
-    }
     subDeleteFolder(pendingFolder);
     return PendingUpdate::Discarded;
 }

@@ -133,12 +133,12 @@ QPixmap fnFacePicture(int n)
     return picture;
 }
 
-QPixmap fnStarPicture(bool lit)
+QPixmap fnStarPicture(bool lit, int size)
 {
-    QPixmap picture = blankPicture(starWidth, starWidth);
+    QPixmap picture = blankPicture(size, size);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    drawStar(painter, QRectF(0, 0, starWidth, starWidth), lit, false);
+    drawStar(painter, QRectF(0, 0, size, size), lit, false);
     return picture;
 }
 

@@ -10,8 +10,8 @@ inline constexpr int faceCount = 5;
 // (frowning), 2 fair (neutral), 3 good (smiling), 4 excellent (heart eyes).
 QPixmap fnFacePicture(int n);
 
-// A star 16 by 16, lit or not.
-QPixmap fnStarPicture(bool lit);
+// A square star of the given size in pixels, lit or not.
+QPixmap fnStarPicture(bool lit, int size);
 
 // The strip of five stars, 80 by 16, with the first `stars` lit; `hover` lights them in
 // the colour of a rating about to be chosen.

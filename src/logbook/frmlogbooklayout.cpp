@@ -43,7 +43,8 @@ const QStringList gridHeaders{
     QStringLiteral("Log"),     QStringLiteral("Date"),   QStringLiteral("Location"),
     QStringLiteral("BT"),      QStringLiteral("Buddy"),  QStringLiteral("Dive Centre"),
     QStringLiteral("Country"), QStringLiteral("Region"), QStringLiteral("Dive Site")};
-const QList<int> gridWidths{40, 86, 112, 32, 80, 100};
+// At the window's first size every column fits; the last one stretches over what is left.
+const QList<int> gridWidths{48, 80, 100, 30, 74, 40};
 constexpr int firstHiddenColumn = 6;
 constexpr int pageWidth = 370;
 

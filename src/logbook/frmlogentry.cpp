@@ -8,6 +8,7 @@
 #include "frmreport.h"
 #include "locations/country.h"
 #include "locations/widgets/frmselectlocation.h"
+#include "platform/collation.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
@@ -105,8 +106,11 @@ void TfrmLogEntry::bindControls()
     for (int row = 0; row < data.qryMix->recordCount(); ++row)
         cboLog_Mix->addItem(data.qryMix->valueAt(row, QStringLiteral("Mix_Name")).toString(),
                             data.qryMix->valueAt(row, QStringLiteral("Mix_ID")));
-    connect(cboTank, &QComboBox::activated, this,
-            [this] { m_log.setValue(QStringLiteral("Tank_ID"), cboTank->currentData()); });
+    // The tank changes the air consumption of this dive and the history of later ones.
+    connect(cboTank, &QComboBox::activated, this, [this] {
+        m_log.setValue(QStringLiteral("Tank_ID"), cboTank->currentData());
+        subHandled([this] { subLoadLastTenDives(); });
+    });
     connect(cboLog_Mix, &QComboBox::activated, this,
             [this] { m_log.setValue(QStringLiteral("Mix_ID"), cboLog_Mix->currentData()); });
     connect(cboLog_Weights_Units, &QComboBox::activated, this, [this] {
@@ -242,7 +246,7 @@ void TfrmLogEntry::subFillNameLists()
                                     .arg(QLatin1String(column), liveDives),
                                 names);
         std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-            return QString::localeAwareCompare(a, b) < 0;
+            return platform::fnCompareNames(a, b) < 0;
         });
         subSetLookupList(editor, names);
     }
@@ -455,6 +459,11 @@ void TfrmLogEntry::reject()
 
 void TfrmLogEntry::cmdPrintClick()
 {
+    if (QWidget *editor = focusWidget())
+        subHandled([this, editor] { subLeaveEditor(editor); });
+    // Printing saves the dive, so it needs the date that saving needs.
+    if (!subCheckDate())
+        return;
     bool saved = false;
     subHandled([this, &saved] {
         subSaveLogEntry();

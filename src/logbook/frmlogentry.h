@@ -27,7 +27,8 @@ struct Context;
 }
 namespace platform {
 class DataSet;
-}
+class Record;
+} // namespace platform
 
 namespace logbook {
 
@@ -193,6 +194,12 @@ private:
     void subShowSites(const QString &countryName, const QString &regionName);
     void subShowPictureInputs();
     void subWritePictureInputs();
+    // The save steps from the post on, inside the save's transaction.
+    void subWriteLogEntry(bool inserting);
+    // After a save that failed, puts the row back into edit or insert state with the
+    // values the diver typed, so that nothing typed is lost.
+    void subResumeEditing(const platform::Record &typed, bool inserting);
+    static int fnPreviousBottomTime();
     void subSelectFace(int row, int face);
     void subPlaceTrendLine(bool visible, int top);
     void subSetScale(int maximum);
@@ -215,6 +222,7 @@ private:
     int m_hoverRating = 0;
     int m_shownRatingPicture = -1;
     TGear m_gear;
+    bool m_gearChanged = false;
     int m_figureIndex = 0;
     int m_trendLineTop = 0;
     bool m_showingRow = false;

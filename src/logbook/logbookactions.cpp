@@ -1,5 +1,6 @@
 #include "logbookactions.h"
 
+#include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
 #include "engine/recalculation.h"
 #include "foundation/queries.h"
@@ -14,6 +15,26 @@ namespace {
 
 constexpr int neverSynchronised = 1;
 constexpr int deleted = 3;
+
+void subWriteDeletion(platform::DataSet &logbook)
+{
+    const QString status = QStringLiteral("Log_Sync_Status");
+    const int number = logbook.value(QStringLiteral("Log_Dive_Number")).toInt();
+    if (logbook.value(status).toInt() == neverSynchronised) {
+        foundation::fnLocalRows(
+            QStringLiteral("DELETE FROM tblLog WHERE Log_Seq = :Log_Seq"),
+            {{QStringLiteral("Log_Seq"), logbook.value(QStringLiteral("Log_Seq"))}});
+    } else {
+        const double now = platform::daytime::now();
+        logbook.setValue(status, deleted);
+        logbook.setValue(QStringLiteral("Change_DateTime"), now);
+        logbook.post();
+        engine::subStampTable(QStringLiteral("tblLog"), now);
+    }
+    engine::subRenumberDives();
+    // The dives after it lose its bottom time from their totals and it from their chain.
+    engine::subRecalculateLogbook(std::max(number - 1, 0));
+}
 
 } // namespace
 
@@ -42,22 +63,16 @@ QStringList fnSearchValues(const QString &column)
 
 void subDeleteLogEntry(platform::DataSet &logbook)
 {
-    const QString status = QStringLiteral("Log_Sync_Status");
-    const int number = logbook.value(QStringLiteral("Log_Dive_Number")).toInt();
-    if (logbook.value(status).toInt() == neverSynchronised) {
-        foundation::fnExecSQL(
-            QStringLiteral("DELETE FROM tblLog WHERE Log_Seq = :Log_Seq"),
-            {{QStringLiteral("Log_Seq"), logbook.value(QStringLiteral("Log_Seq"))}});
-    } else {
-        const double now = platform::daytime::now();
-        logbook.setValue(status, deleted);
-        logbook.setValue(QStringLiteral("Change_DateTime"), now);
-        logbook.post();
-        engine::subStampTable(QStringLiteral("tblLog"), now);
+    try {
+        // The removal, renumbering and recalculation happen whole or not at all.
+        engine::BatchTransaction transaction;
+        subWriteDeletion(logbook);
+        transaction.commit();
+    } catch (...) {
+        // The rows in memory may show what was rolled back: read them again.
+        foundation::subReopenQuery(logbook);
+        throw;
     }
-    engine::subRenumberDives();
-    // The dives after it lose its bottom time from their totals and it from their chain.
-    engine::subRecalculateLogbook(std::max(number - 1, 0));
 }
 
 } // namespace logbook

@@ -64,7 +64,9 @@ void TfrmLogEntry::subRecalc()
     QString previousGroup;
     int previousTotal = 0;
     double previousEnd = 0.0;
-    if (previous.next()) {
+    if (!previous.next()) {
+        previousTotal = fnPreviousBottomTime(); // the first dive starts the diver's total
+    } else {
         previousGroup = previous.value(4).toString();
         previousTotal = previous.value(5).toInt();
         previousEnd = previous.value(1).toDouble() + previous.value(2).toDouble() +

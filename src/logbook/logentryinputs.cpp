@@ -40,6 +40,10 @@ void TfrmLogEntry::subWritePictureInputs()
     for (int row = 0; row < conditionCount; ++row)
         m_log.setValue(QLatin1String(conditionColumns[row]), m_conditions.at(std::size_t(row)));
     m_log.setValue(QStringLiteral("Log_Rating"), m_rating);
+    // Gear the buttons cannot show (say, from another installation) stays as stored until
+    // the diver picks gear here.
+    if (!m_gearChanged)
+        return;
     m_log.setValue(QStringLiteral("Log_Suit"), m_gear.suit);
     m_log.setValue(QLatin1String(gearColumns[0]), m_gear.hood ? 1 : 0);
     m_log.setValue(QLatin1String(gearColumns[1]), m_gear.gloves ? 1 : 0);
@@ -113,6 +117,7 @@ void TfrmLogEntry::panStarsMouseMove()
 void TfrmLogEntry::imgHangman_Click(int tag)
 {
     m_gear = fnGearAfterClick(m_gear, tag);
+    m_gearChanged = true;
     m_log.edit();
     subShowHangman();
 }

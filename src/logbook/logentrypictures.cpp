@@ -35,7 +35,9 @@ void subFillLogbookPictures(foundation::TfrmData &frmData)
         faces.append(fnFacePicture(n));
     frmData.imgFaces = listOf(frmData.imgFaces, faces);
 
-    frmData.imgStars = listOf(frmData.imgStars, {fnStarPicture(false), fnStarPicture(true)});
+    const int star = frmData.imgStars.width();
+    frmData.imgStars =
+        listOf(frmData.imgStars, {fnStarPicture(false, star), fnStarPicture(true, star)});
 
     QList<QPixmap> strips;
     for (int stars = 0; stars <= maxRating; ++stars)

@@ -1,5 +1,6 @@
 #include "frmlogentry.h"
 
+#include "engine/batchtransaction.h"
 #include "engine/localstatements.h"
 #include "engine/recalculation.h"
 #include "foundation/context.h"
@@ -60,6 +61,24 @@ void TfrmLogEntry::subSaveLogEntry()
     if (!isEditing())
         return;
     const bool inserting = m_log.state() == platform::DataSet::State::Insert;
+    const platform::Record typed = m_log.record();
+    try {
+        // Post, renumbering, recalculation and place registration happen whole or not at
+        // all: a failure halfway leaves no renumbered dives with stale figures.
+        engine::BatchTransaction transaction;
+        subWriteLogEntry(inserting);
+        transaction.commit();
+    } catch (...) {
+        subResumeEditing(typed, inserting);
+        throw;
+    }
+    platform::DataSet &logbook = *m_context.frmData->qryLogbook;
+    foundation::subReopenQuery(logbook);
+    logbook.locate(QStringLiteral("Log_Seq"), m_log.value(QStringLiteral("Log_Seq")));
+}
+
+void TfrmLogEntry::subWriteLogEntry(bool inserting)
+{
     const int diveNumber = m_log.value(QStringLiteral("Log_Dive_Number")).toInt();
     int previousDive = -1;
     int recalculateFrom = diveNumber;
@@ -74,13 +93,12 @@ void TfrmLogEntry::subSaveLogEntry()
     }
 
     subWritePictureInputs();
-    // The first dive's total starts from the diver's earlier bottom time; it is right even
-    // when nothing calls for a recalculation.
-    if (previousDive == 0)
-        m_log.setValue(
-            QStringLiteral("Log_Bottom_Time_TD"),
-            foundation::fnLocalInteger(QStringLiteral("SELECT Diver_Previous_BT FROM tblDiver")) +
-                m_log.value(QStringLiteral("Log_Bottom_Time")).toInt());
+    // With no earlier dive, the total starts from the diver's earlier bottom time; it is
+    // right even when nothing calls for a recalculation.
+    if (previousDive <= 0)
+        m_log.setValue(QStringLiteral("Log_Bottom_Time_TD"),
+                       fnPreviousBottomTime() +
+                           m_log.value(QStringLiteral("Log_Bottom_Time")).toInt());
     m_log.setValue(QStringLiteral("Log_Hangman"),
                    pngOf(m_context.frmData->imgHangMen.pixmap(m_figureIndex)));
     m_log.setValue(QStringLiteral("Log_Hangman_Index"), m_figureIndex);
@@ -103,10 +121,28 @@ void TfrmLogEntry::subSaveLogEntry()
         locations::subAddPlace(*m_context.countryList, country,
                                m_log.value(QStringLiteral("Log_Region")).toString(),
                                m_log.value(QStringLiteral("Log_Location")).toString());
+}
 
-    platform::DataSet &logbook = *m_context.frmData->qryLogbook;
-    foundation::subReopenQuery(logbook);
-    logbook.locate(QStringLiteral("Log_Seq"), m_log.value(QStringLiteral("Log_Seq")));
+void TfrmLogEntry::subResumeEditing(const platform::Record &typed, bool inserting)
+{
+    if (isEditing())
+        return; // the post itself failed: the row is still being edited
+    const QString key = m_log.keyColumn();
+    m_log.close();
+    m_log.setParam(key, inserting ? QVariant(0) : typed.value(key));
+    m_log.open();
+    if (inserting)
+        m_log.append();
+    else
+        m_log.edit();
+    for (const QString &column : m_log.columnNames())
+        if (column != key)
+            m_log.setValue(column, typed.value(column));
+}
+
+int TfrmLogEntry::fnPreviousBottomTime()
+{
+    return foundation::fnLocalInteger(QStringLiteral("SELECT Diver_Previous_BT FROM tblDiver"));
 }
 
 } // namespace logbook

@@ -11,7 +11,8 @@ bool TLogEntrySnapshot::sameAs(const TLogEntrySnapshot &other) const
     return toSeconds(date) == toSeconds(other.date) &&
            toSeconds(timeIn) == toSeconds(other.timeIn) && bottomTime == other.bottomTime &&
            depth == other.depth && pressureStart == other.pressureStart &&
-           pressureEnd == other.pressureEnd;
+           pressureEnd == other.pressureEnd && tankId.toInt() == other.tankId.toInt() &&
+           tankId.isNull() == other.tankId.isNull();
 }
 
 TLogEntrySnapshot fnLogEntrySnapshot(const platform::DataSet &log)
@@ -23,6 +24,7 @@ TLogEntrySnapshot fnLogEntrySnapshot(const platform::DataSet &log)
     values.depth = engine::Metres::fromValue(log.value(QStringLiteral("Log_Depth")));
     values.pressureStart = log.value(QStringLiteral("Log_Pressure_Start")).toInt();
     values.pressureEnd = log.value(QStringLiteral("Log_Pressure_End")).toInt();
+    values.tankId = log.value(QStringLiteral("Tank_ID"));
     return values;
 }
 

@@ -2,13 +2,15 @@
 
 #include "engine/metres.h"
 
+#include <QVariant>
+
 namespace platform {
 class DataSet;
 }
 
 namespace logbook {
 
-// The six values of a dive that the planner figures and the later dives depend on.
+// The values of a dive that the planner figures and the later dives depend on.
 // An empty value counts as 0.
 struct TLogEntrySnapshot
 {
@@ -18,6 +20,8 @@ struct TLogEntrySnapshot
     engine::Metres depth;
     int pressureStart = 0;
     int pressureEnd = 0;
+    // The tank gives the air consumption that later dives' history carries.
+    QVariant tankId;
 
     // Dates and times are compared to the second, so that float noise never counts as a
     // change.

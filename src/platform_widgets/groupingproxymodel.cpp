@@ -1,5 +1,7 @@
 #include "groupingproxymodel.h"
 
+#include "platform/collation.h"
+
 #include <QFont>
 #include <QHash>
 
@@ -80,7 +82,7 @@ void GroupingProxyModel::rebuild()
     QVector<int> order(found.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&found](int a, int b) {
-        return QString::localeAwareCompare(found.at(a).text, found.at(b).text) < 0;
+        return fnCompareNames(found.at(a).text, found.at(b).text) < 0;
     });
     QVector<int> newNumber(found.size());
     for (int i = 0; i < order.size(); ++i) {

@@ -14,11 +14,27 @@
 #include "platform/singleinstance.h"
 #include "platform_widgets/frmprogress.h"
 #include "platform_widgets/qtdialogs.h"
+#include "platform_widgets/tapplication.h"
 
-#include <QApplication>
 #include <QProcess>
 
+#include <cstdio>
+
 namespace shell {
+
+namespace {
+
+// A start-up failure ends the program, so it goes to the standard error stream as well;
+// the message box only where there is a screen to show it on.
+void subReportStartupFailure(platform::Dialogs &dialogs, const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    const QString screen = QGuiApplication::platformName();
+    if (screen != QLatin1String("offscreen") && screen != QLatin1String("minimal"))
+        dialogs.error(text);
+}
+
+} // namespace
 
 int runThalassix(int argc, char *argv[])
 {
@@ -26,7 +42,7 @@ int runThalassix(int argc, char *argv[])
     if (!instance.tryAcquire())
         return 0;
 
-    QApplication app(argc, argv);
+    platform::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Thalassix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Thalassix"));
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -42,7 +58,7 @@ int runThalassix(int argc, char *argv[])
         const auto started = foundation::subApplyPendingUpdate(
             foundation::fnPendingUpdateFolder(), QApplication::applicationFilePath(),
             [](const QString &program, const QString &argument) {
-                QProcess::startDetached(program, {argument});
+                return QProcess::startDetached(program, {argument});
             });
         if (started == foundation::PendingUpdate::LauncherStarted)
             return 0;
@@ -52,6 +68,7 @@ int runThalassix(int argc, char *argv[])
     platform::TfrmProgress progress;
     context.dialogs = &dialogs;
     context.progress = &progress;
+    app.setErrorReporter([&dialogs](const QString &text) { dialogs.error(text); });
 
     foundation::TfrmData frmData(context);
     context.frmData = &frmData;
@@ -62,11 +79,12 @@ int runThalassix(int argc, char *argv[])
             foundation::fnReadDatabaseSettings(QApplication::applicationFilePath()));
         locations::subPrepareCatalogue(context);
     } catch (const foundation::StartupError &e) {
-        dialogs.error(e.message());
+        subReportStartupFailure(dialogs, e.message());
         return 1;
     } catch (const platform::DbError &e) {
-        dialogs.error(QStringLiteral("Thalassix could not prepare the logbook %1: %2")
-                          .arg(frmData.databasePath(), e.message()));
+        subReportStartupFailure(dialogs,
+                                QStringLiteral("Thalassix could not prepare the logbook %1: %2")
+                                    .arg(frmData.databasePath(), e.message()));
         return 1;
     }
     context.lastTenDives = std::make_shared<engine::TLastTenDives>();

@@ -11,7 +11,9 @@
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/progress.h"
+#include "scratchfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -229,6 +231,7 @@ class TestEngine : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void benchmarkCopiesOfAKilledRunGoAtTheNextRun();
     void depthRounding_data();
     void depthRounding();
     void plannerLookups_data();
@@ -386,6 +389,7 @@ void TestEngine::groupAfterSurfaceInterval_data()
     QTest::newRow("overlapping dives") << "F" << -10 * 60 << "F";
     QTest::newRow("a group without ranges") << "Z" << 10 * 60 << "";
     QTest::newRow("quote in the group") << "'" << 10 * 60 << "";
+    QTest::newRow("zero byte in the group") << QStringLiteral("F") + QChar(0) << 10 * 60 << "";
 }
 
 void TestEngine::groupAfterSurfaceInterval()
@@ -964,6 +968,26 @@ void TestEngine::batchMatchesDiveByDive()
     const QString deleted = QStringLiteral("Log_Sync_Status = 3");
     QVERIFY(!logRows(base, deleted).isEmpty());
     QCOMPARE(logRows(batch, deleted), logRows(base, deleted));
+}
+
+// A benchmark killed halfway cannot remove its copy of a logbook; the next run does.
+void TestEngine::benchmarkCopiesOfAKilledRunGoAtTheNextRun()
+{
+    const QString folder = bench::ScratchFolder(QStringLiteral("test-scratch")).path();
+    // What a killed run leaves behind.
+    QVERIFY(QDir().mkpath(folder));
+    QFile copy(folder + QStringLiteral("/copy.dat"));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QVERIFY(copy.write("10,000 dives") > 0);
+    copy.close();
+
+    {
+        const bench::ScratchFolder next(QStringLiteral("test-scratch"));
+        QVERIFY(next.isValid());
+        QCOMPARE(next.path(), folder);
+        QVERIFY(QDir(folder).isEmpty());
+    }
+    QVERIFY(!QDir(folder).exists());
 }
 
 QTEST_MAIN(TestEngine)

@@ -136,6 +136,8 @@ private Q_SLOTS:
     void settingsFileIsReadAsWritten();
     void badDatabaseSettingsAreToldAndTouchNothing_data();
     void badDatabaseSettingsAreToldAndTouchNothing();
+    void unusableLogbooksAreRefusedUntouched_data();
+    void unusableLogbooksAreRefusedUntouched();
     void upgradeBringsOldFilesToTheCurrentSchema_data();
     void upgradeBringsOldFilesToTheCurrentSchema();
     void upgradeFromVersion5LinksSitesToRegions();
@@ -237,6 +239,9 @@ void TestFoundation::settingsFileIsReadAsWritten_data()
     const QString byDefault = QStringLiteral("default");
 
     QTest::newRow("no settings file") << QByteArray() << byDefault << byDefault;
+    QTest::newRow("empty path reads as not set")
+        << QByteArray("[Options]\nDBFileName=\nDB_SQL_THALASSIX=host=db\n") << byDefault
+        << "host=db";
     QTest::newRow("both keys")
         << QByteArray("[Options]\nDBFileName=/logs/Thalassix.dat\nDB_SQL_THALASSIX=host=db\n")
         << "/logs/Thalassix.dat"
@@ -327,11 +332,54 @@ void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing()
     QVERIFY(!QFileInfo::exists(t.appData() + QStringLiteral("/Thalassix/Thalassix.dat")));
 }
 
+void TestFoundation::unusableLogbooksAreRefusedUntouched_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("lockedElsewhere");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("too old to upgrade") << 4 << false << "too old to upgrade";
+    QTest::newRow("no version") << 0 << false << "too old to upgrade";
+    QTest::newRow("in use by another program") << 9 << true << "in use by another program";
+}
+
+void TestFoundation::unusableLogbooksAreRefusedUntouched()
+{
+    QFETCH(int, version);
+    QFETCH(bool, lockedElsewhere);
+    QFETCH(QString, reason);
+    TestDatabase t;
+    const QString path = t.folder() + QStringLiteral("/old.dat");
+    writeFixture(path, version);
+    const QByteArray before = fileBytes(path);
+    foundation::DatabaseSettings settings = t.defaultSettings();
+    settings.databasePath = path;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        if (lockedElsewhere)
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        try {
+            t.open(settings);
+            QFAIL("the start should have failed");
+        } catch (const foundation::StartupError &e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        }
+        if (lockedElsewhere)
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
 void TestFoundation::upgradeBringsOldFilesToTheCurrentSchema_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<int>("expectedVersion");
-    QTest::newRow("below 5") << 4 << currentVersion;
     QTest::newRow("5") << 5 << currentVersion;
     QTest::newRow("6") << 6 << currentVersion;
     QTest::newRow("7") << 7 << currentVersion;
@@ -353,21 +401,15 @@ void TestFoundation::upgradeBringsOldFilesToTheCurrentSchema()
     t.open(settings);
 
     QCOMPARE(scalar("SELECT System_Version FROM tblSystem").toInt(), expectedVersion);
-    QCOMPARE(t.context.schemaVersion, version < 5 ? version : expectedVersion);
+    QCOMPARE(t.context.schemaVersion, expectedVersion);
     QVERIFY(t.dialogs.shown().isEmpty());
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
-    if (version >= 5) {
-        for (const auto &table : foundation::schema::tables())
-            QCOMPARE(columnsOf(db, table.name), definedColumns(table.name, currentVersion));
-        QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                        "('idxLocation_Name', 'LocationRegion_ID', 'idxRegionOperator')")
-                     .toInt(),
-                 3);
-    } else {
-        // Nothing is known of such a file: it is only stamped.
-        QCOMPARE(columnsOf(db, QStringLiteral("tblLocation")),
-                 definedColumns(QStringLiteral("tblLocation"), 5));
-    }
+    for (const auto &table : foundation::schema::tables())
+        QCOMPARE(columnsOf(db, table.name), definedColumns(table.name, currentVersion));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                    "('idxLocation_Name', 'LocationRegion_ID', 'idxRegionOperator')")
+                 .toInt(),
+             3);
     if (version > currentVersion) {
         t.data.reset();
         QCOMPARE(contentOf(path), before);
@@ -405,9 +447,22 @@ void TestFoundation::upgradeFromVersion6RepairsCodesAndCopiesTheAuthor()
     TestDatabase t;
     const QString path = t.folder() + QStringLiteral("/v6.dat");
     writeFixture(path, 6);
+    {
+        // A zero byte in the diver's name must not break the copy of the author.
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fx"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(
+            QStringLiteral("UPDATE tblDiver SET Diver_First_Name = 'An' || char(0) || 'n'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fx"));
     foundation::DatabaseSettings settings = t.defaultSettings();
     settings.databasePath = path;
+    t.context.debugMode = true; // a failed statement would be shown
     t.open(settings);
+    QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('\n'))));
     QCOMPARE(scalar("SELECT group_concat(Country_Code, ' ') FROM (SELECT * FROM tblCountry ORDER "
                     "BY Country_ID)")
                  .toString(),
@@ -505,6 +560,23 @@ void TestFoundation::reopenKeepsTheCurrentRow()
     QVERIFY(foundation::fnExecSQL("DELETE FROM tblTank WHERE Tank_ID = " + id.toString()));
     foundation::subReopenQuery(*tanks);
     QCOMPARE(tanks->recNo(), 0);
+
+    // Without a key column the row is kept by its position.
+    platform::DataSet names(QLatin1String(foundation::localConnection));
+    names.setSql(QStringLiteral("SELECT Tank_Name FROM tblTank ORDER BY Tank_Volume"));
+    names.open();
+    names.moveTo(2);
+    const QVariant third = names.value(QStringLiteral("Tank_Name"));
+    foundation::subReopenQuery(names);
+    QCOMPARE(names.recNo(), 2);
+    QCOMPARE(names.value(QStringLiteral("Tank_Name")), third);
+    names.last();
+    const int last = names.recNo();
+    QVERIFY(foundation::fnExecSQL(QStringLiteral(
+        "DELETE FROM tblTank WHERE Tank_ID = (SELECT Tank_ID FROM tblTank ORDER BY Tank_Volume "
+        "DESC LIMIT 1)")));
+    foundation::subReopenQuery(names);
+    QCOMPARE(names.recNo(), last - 1);
 }
 
 void TestFoundation::logbookQueryShowsLiveDivesOfTheDiver()
@@ -571,24 +643,28 @@ void TestFoundation::pendingUpdate_data()
 {
     QTest::addColumn<QByteArray>("launcher");
     QTest::addColumn<bool>("withInstaller");
+    QTest::addColumn<bool>("launcherRuns");
     QTest::addColumn<int>("outcome");
-    const QByteArray none;
-    QTest::newRow("newer launcher")
-        << stampedProgram("2.1.0.0") << true << int(foundation::PendingUpdate::LauncherStarted);
-    QTest::newRow("same version") << stampedProgram("2.0.9.14") << true
+    QTest::newRow("newer launcher") << stampedProgram("2.1.0.0") << true << true
+                                    << int(foundation::PendingUpdate::LauncherStarted);
+    // Every later start would end at once, and the program could never be used again.
+    QTest::newRow("newer launcher that cannot start")
+        << stampedProgram("2.1.0.0") << true << false << int(foundation::PendingUpdate::Discarded);
+    QTest::newRow("same version") << stampedProgram("2.0.9.14") << true << true
                                   << int(foundation::PendingUpdate::Discarded);
-    QTest::newRow("older") << stampedProgram("2.0.9.9") << true
+    QTest::newRow("older") << stampedProgram("2.0.9.9") << true << true
                            << int(foundation::PendingUpdate::Discarded);
-    QTest::newRow("no version") << QByteArray("plain file") << true
+    QTest::newRow("no version") << QByteArray("plain file") << true << true
                                 << int(foundation::PendingUpdate::Discarded);
     QTest::newRow("launcher only")
-        << stampedProgram("3.0.0.0") << false << int(foundation::PendingUpdate::Incomplete);
+        << stampedProgram("3.0.0.0") << false << true << int(foundation::PendingUpdate::Incomplete);
 }
 
 void TestFoundation::pendingUpdate()
 {
     QFETCH(QByteArray, launcher);
     QFETCH(bool, withInstaller);
+    QFETCH(bool, launcherRuns);
     QFETCH(int, outcome);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("webupdate/"));
@@ -598,10 +674,13 @@ void TestFoundation::pendingUpdate()
     if (withInstaller)
         writeFile(folder + QStringLiteral("Install_Updates.exe"), "installer");
     QStringList started;
-    const auto result = foundation::subApplyPendingUpdate(
-        folder, program, [&](const QString &p, const QString &a) { started << p << a; });
+    const auto result =
+        foundation::subApplyPendingUpdate(folder, program, [&](const QString &p, const QString &a) {
+            started << p << a;
+            return launcherRuns;
+        });
     QCOMPARE(int(result), outcome);
-    if (result == foundation::PendingUpdate::LauncherStarted)
+    if (stampedProgram("2.1.0.0") == launcher && withInstaller)
         QCOMPARE(started, (QStringList{folder + QStringLiteral("thupd.exe"),
                                        dir.filePath(QStringLiteral("bin"))}));
     else

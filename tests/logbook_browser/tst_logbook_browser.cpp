@@ -8,11 +8,13 @@
 #include "logbook/tfilter.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
+#include "platform/dberror.h"
 #include "platform_widgets/groupingproxymodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -213,6 +215,9 @@ private Q_SLOTS:
     void initTestCase();
     void deleteDive_data();
     void deleteDive();
+    void deleteThatFailsHalfwayChangesNothing_data();
+    void deleteThatFailsHalfwayChangesNothing();
+    void gridColumnsFitTheWindow();
     void regionInTwoCountries_data();
     void regionInTwoCountries();
     void unknownCountry();
@@ -302,6 +307,67 @@ void TestLogbookBrowser::deleteDive()
     QCOMPARE(captionsUnder(window, {QStringLiteral("All Logs"), QStringLiteral("Buddy")})
                  .contains(QStringLiteral("Ben")),
              !answer);
+}
+
+void TestLogbookBrowser::deleteThatFailsHalfwayChangesNothing_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("never synchronised") << 1;
+    QTest::newRow("synchronised") << 0;
+}
+
+// The renumbering fails after the dive was removed or marked: the logbook, and what the
+// browser shows of it, stay as they were.
+void TestLogbookBrowser::deleteThatFailsHalfwayChangesNothing()
+{
+    QFETCH(int, status);
+    Logbook logbook;
+    const auto minutes = [](int day) {
+        return QVariantMap{{QStringLiteral("Log_Bottom_Time"), 30},
+                           {QStringLiteral("Log_Bottom_Time_TD"), 30 * day}};
+    };
+    logbook.add({1, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ann"), 0, minutes(1)});
+    const int middle = logbook.add(
+        {2, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ben"), status, minutes(2)});
+    logbook.add({3, QStringLiteral("Malta"), {}, {}, QStringLiteral("Cat"), 0, minutes(3)});
+    const QString everything = QStringLiteral(
+        "SELECT group_concat(Log_Seq || '/' || Log_Dive_Number || '/' || Log_Sync_Status || '/' "
+        "|| Log_Bottom_Time_TD || '/' || ifnull(Change_DateTime, ''), ' ') FROM tblLog");
+    const QString before = foundation::fnLocalText(everything);
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("CREATE TRIGGER fault BEFORE UPDATE ON tblLog "
+                       "WHEN NEW.Log_Dive_Number <> OLD.Log_Dive_Number "
+                       "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END")));
+    TfrmLogbook &window = logbook.show();
+    QVERIFY(logbook.db.data->qryLogbook->locate(QStringLiteral("Log_Seq"), middle));
+
+    logbook.db.dialogs.queueAnswer(true);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, window.cmdDeleteClick());
+
+    QCOMPARE(foundation::fnLocalText(everything), before);
+    QCOMPARE(gridDives(window), (QList<int>{3, 2, 1}));
+    QVERIFY(logbook.db.data->qryLogbook->locate(QStringLiteral("Log_Seq"), middle));
+    QCOMPARE(logbook.db.data->qryLogbook->value(QStringLiteral("Log_Sync_Status")).toInt(), status);
+}
+
+void TestLogbookBrowser::gridColumnsFitTheWindow()
+{
+    Logbook logbook;
+    logbook.add({1, QStringLiteral("Malta"), QStringLiteral("Gozo"), QStringLiteral("Blue Hole"),
+                 QStringLiteral("Ann")});
+    TfrmLogbook &window = logbook.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(980, 690));
+    const QHeaderView *header = window.grdLog->header();
+    QVERIFY2(header->length() <= window.grdLog->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2")
+                            .arg(header->length())
+                            .arg(window.grdLog->viewport()->width())));
+    const int last = header->count() - 1 - header->hiddenSectionCount();
+    QCOMPARE(header->model()->headerData(last, Qt::Horizontal).toString(),
+             QStringLiteral("Dive Centre"));
+    QVERIFY(header->sectionSize(last) >
+            header->fontMetrics().horizontalAdvance(QStringLiteral("Dive Centre")));
 }
 
 void TestLogbookBrowser::regionInTwoCountries_data()
@@ -487,7 +553,7 @@ void TestLogbookBrowser::logEntryPageAsPdf_data()
                        {QStringLiteral("Log_Air_Consumption_Trend"), -1},
                        {QStringLiteral("Log_Observations"), observations}}
         << QStringList{QStringLiteral("Dive: 7"),
-                       QStringLiteral("Blue Hole, Dahab, Egypt"),
+                       QStringLiteral("Blue Hole"),
                        QStringLiteral("O'Neil"),
                        QStringLiteral("Zoë Vella"),
                        QStringLiteral("Gozo Aqua Sports"),
@@ -503,8 +569,8 @@ void TestLogbookBrowser::logEntryPageAsPdf_data()
                        QStringLiteral("Better"),
                        QStringLiteral("\"Big Mama\" again."),
                        QStringLiteral("Swam back along the wall."),
-                       QStringLiteral("Name and Signature")}
-        << QStringList{};
+                       QStringLiteral("Name and Signature")} // The page names the dive site alone.
+        << QStringList{QStringLiteral("Blue Hole, Dahab")};
     QTest::newRow("no weights, tank or gas")
         << QVariantMap{{QStringLiteral("Log_Weights"), 0},
                        {QStringLiteral("Log_Weights_Units"), QStringLiteral("Kg")},

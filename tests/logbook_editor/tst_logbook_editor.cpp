@@ -121,11 +121,11 @@ QStringList logbookFigures()
     QSqlQuery query = foundation::fnNewLocalQuery();
     query.exec(QStringLiteral(
         "SELECT Log_Dive_Number, Log_Bottom_Time_TD, Log_PG_Out_Last_Dive, Log_SI, Log_PG_In, "
-        "Log_RNT, Log_PG_Out FROM tblLog WHERE Log_Sync_Status <> 3 "
-        "ORDER BY Log_Date, Log_Dive_Time_In"));
+        "Log_RNT, Log_PG_Out, Log_Air_Consumption, Log_Air_Consumption_1 FROM tblLog "
+        "WHERE Log_Sync_Status <> 3 ORDER BY Log_Date, Log_Dive_Time_In"));
     while (query.next()) {
         QStringList row;
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 9; ++i)
             row.append(i == 3 ? QString::number(daytime::toMinutes(query.value(i).toDouble()))
                               : query.value(i).toString());
         rows.append(row.join(QLatin1Char(' ')));
@@ -241,6 +241,9 @@ private Q_SLOTS:
     void starsFollowTheMouse();
     void calendarSetsTheDate();
     void printSavesAndKeepsTheEditorOpen();
+    void failedSaveChangesNothingAndKeepsWhatWasTyped_data();
+    void failedSaveChangesNothingAndKeepsWhatWasTyped();
+    void storedGearIsKeptUnlessChanged();
     void helpOpensItsTopic();
 };
 
@@ -708,6 +711,9 @@ void TestLogbookEditor::unknownCountryIsClearedAndNotRegistered()
 void TestLogbookEditor::openingShowsStoredPictures()
 {
     Logbook book;
+    // The site rating's stars of the browsers are 24 pixels square.
+    for (int star = 0; star < 2; ++star)
+        QCOMPARE(book.db.data->imgStars.pixmap(star).size(), QSize(24, 24));
     QVariantMap dive = diveOn(1, QDate(2021, 3, 13), QTime(14, 0), 12);
     dive.insert({{QStringLiteral("Log_Weather"), 4},
                  {QStringLiteral("Log_Visibility"), 1},
@@ -782,34 +788,46 @@ void TestLogbookEditor::newDiveBeforeEveryOtherRenumbersAndRecalculates()
 
 void TestLogbookEditor::savingLeavesTheLogbookInStep_data()
 {
+    QTest::addColumn<int>("existing");
     QTest::addColumn<int>("dive");
     QTest::addColumn<QStringList>("steps");
 
-    // A step types into an editor ("editor=text") or prints.
-    QTest::newRow("buddy of the first dive") << 0 << QStringList{"cboLog_Buddy=Sam"};
-    QTest::newRow("depth of the middle dive") << 1 << QStringList{"txtLog_Depth=25"};
+    // A step types into an editor ("editor=text"), picks another tank, or prints.
+    QTest::newRow("buddy of the first dive") << 3 << 0 << QStringList{"cboLog_Buddy=Sam"};
+    QTest::newRow("depth of the middle dive") << 3 << 1 << QStringList{"txtLog_Depth=25"};
     QTest::newRow("first dive moved after the last")
-        << 0 << QStringList{"txtLog_Dive_Time_In=16:00"};
+        << 3 << 0 << QStringList{"txtLog_Dive_Time_In=16:00"};
     QTest::newRow("middle dive moved after the last")
-        << 1 << QStringList{"txtLog_Dive_Time_In=16:00"};
+        << 3 << 1 << QStringList{"txtLog_Dive_Time_In=16:00"};
     QTest::newRow("last dive moved before the first")
-        << 2 << QStringList{"txtLog_Dive_Time_In=07:00"};
+        << 3 << 2 << QStringList{"txtLog_Dive_Time_In=07:00"};
     QTest::newRow("new dive printed before the first, then moved after the second")
-        << -1
+        << 3 << -1
         << QStringList{"txtLog_Date=12/3/2021", "txtLog_Dive_Time_In=07:00",
                        "txtLog_Bottom_Time=30", "print", "txtLog_Dive_Time_In=12:00"};
+    // With no earlier dive the total starts from the diver's earlier bottom time.
+    QTest::newRow("new dive in an empty logbook")
+        << 0 << -1 << QStringList{"txtLog_Date=12/3/2021", "txtLog_Bottom_Time=30"};
+    QTest::newRow("bottom time of the only dive") << 1 << 0 << QStringList{"txtLog_Bottom_Time=30"};
+    QTest::newRow("buddy of the only dive") << 1 << 0 << QStringList{"cboLog_Buddy=Sam"};
+    QTest::newRow("bottom time of the first dive")
+        << 3 << 0 << QStringList{"txtLog_Bottom_Time=30"};
+    // The tank changes this dive's air consumption and the later dives' history.
+    QTest::newRow("tank of the first dive") << 3 << 0 << QStringList{"tank"};
+    QTest::newRow("tank of the only dive") << 1 << 0 << QStringList{"tank"};
 }
 
 // Whatever the diver changed, the saved logbook is the one a full recalculation gives.
 void TestLogbookEditor::savingLeavesTheLogbookInStep()
 {
+    QFETCH(int, existing);
     QFETCH(int, dive);
     QFETCH(QStringList, steps);
 
     Logbook book;
     QVERIFY(foundation::fnExecSQL(QStringLiteral("UPDATE tblDiver SET Diver_Previous_BT = 500")));
     QList<int> dives;
-    for (const QTime timeIn : {QTime(9, 0), QTime(11, 0), QTime(14, 0)})
+    for (const QTime timeIn : QList<QTime>{QTime(9, 0), QTime(11, 0), QTime(14, 0)}.first(existing))
         dives.append(addDive(diveOn(dives.size() + 1, QDate(2021, 3, 12), timeIn, 12)));
     engine::subRecalculateLogbook(0);
 
@@ -828,6 +846,13 @@ void TestLogbookEditor::savingLeavesTheLogbookInStep()
             delete logbook::frmReport();
             editor.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&editor));
+            continue;
+        }
+        if (step == QLatin1String("tank")) {
+            const int other = editor.cboTank->findData(1);
+            QVERIFY(other >= 0);
+            editor.cboTank->setCurrentIndex(other);
+            Q_EMIT editor.cboTank->activated(other);
             continue;
         }
         const QStringList typing = step.split(QLatin1Char('='));
@@ -953,10 +978,24 @@ void TestLogbookEditor::printSavesAndKeepsTheEditorOpen()
     Logbook book;
     OpenEditor open(book.db.context, 0);
     QVERIFY(open.active);
+    addDive(diveOn(1, QDate(2021, 3, 1), QTime(9, 0), 12));
+    const QString others = QStringLiteral("SELECT group_concat(Log_Dive_Number || '/' || "
+                                          "Log_Sync_Status) FROM tblLog");
+    const QString before = scalar(others).toString();
     typeInto(open.window.cboLog_Buddy, QStringLiteral("Sam"));
+
+    // Printing saves, so it needs a date as saving does: nothing is posted or renumbered.
     open.window.cmdPrintClick();
-    QCOMPARE(scalar(QStringLiteral("SELECT Log_Buddy FROM tblLog")).toString(),
-             QStringLiteral("Sam"));
+    QCOMPARE(book.db.dialogs.texts(), QStringList{QStringLiteral("Please enter dive date.")});
+    QCOMPARE(scalar(others).toString(), before);
+    QCOMPARE(book.log().state(), platform::DataSet::State::Insert);
+    QVERIFY(!logbook::frmReport());
+
+    typeInto(open.window.txtLog_Date, QStringLiteral("2/3/2021"));
+    open.window.cmdPrintClick();
+    QCOMPARE(
+        scalar(QStringLiteral("SELECT Log_Buddy FROM tblLog WHERE Log_Buddy = 'Sam'")).toString(),
+        QStringLiteral("Sam"));
     QCOMPARE(book.log().state(), platform::DataSet::State::Browse);
     QVERIFY(open.window.isVisible());
     std::unique_ptr<logbook::TfrmReport> preview(logbook::frmReport());
@@ -966,10 +1005,97 @@ void TestLogbookEditor::printSavesAndKeepsTheEditorOpen()
 
     // A face chosen after printing is saved too.
     QTest::mouseClick(open.window.imgConditions[1][1], Qt::LeftButton);
+    open.window.txtLog_Date->selectAll(); // it still has the focus from before the print
     typeInto(open.window.txtLog_Date, QStringLiteral("5/3/2021"));
     open.window.cmdSaveClick();
-    QCOMPARE(scalar(QStringLiteral("SELECT Log_Visibility FROM tblLog")).toInt(), 2);
-    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 1);
+    QCOMPARE(
+        scalar(QStringLiteral("SELECT Log_Visibility FROM tblLog WHERE Log_Buddy = 'Sam'")).toInt(),
+        2);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 2);
+}
+
+void TestLogbookEditor::failedSaveChangesNothingAndKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<int>("dive");
+    QTest::newRow("new dive") << -1;
+    QTest::newRow("last dive moved first") << 2;
+}
+
+// A save that fails halfway (here in the renumbering, after the dive was posted) leaves
+// the logbook as it was, and the diver's typing in the editor to try again.
+void TestLogbookEditor::failedSaveChangesNothingAndKeepsWhatWasTyped()
+{
+    QFETCH(int, dive);
+    Logbook book;
+    QList<int> dives;
+    for (const QTime timeIn : {QTime(9, 0), QTime(11, 0), QTime(14, 0)})
+        dives.append(addDive(diveOn(dives.size() + 1, QDate(2021, 3, 12), timeIn, 12)));
+    engine::subRecalculateLogbook(0);
+    const QString everything = QStringLiteral(
+        "SELECT group_concat(Log_Seq || '/' || Log_Dive_Number || '/' || Log_Sync_Status || '/' "
+        "|| ifnull(Log_Buddy, '') || '/' || Log_Bottom_Time_TD, ' ') FROM tblLog");
+    const QString before = scalar(everything).toString();
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("CREATE TRIGGER fault BEFORE UPDATE ON tblLog "
+                       "WHEN NEW.Log_Dive_Number <> OLD.Log_Dive_Number "
+                       "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END")));
+
+    OpenEditor open(book.db.context, dive < 0 ? 0 : dives.at(dive));
+    QVERIFY(open.active);
+    TfrmLogEntry &editor = open.window;
+    if (dive < 0)
+        typeInto(editor.txtLog_Date, QStringLiteral("12/3/2021"));
+    typeInto(editor.txtLog_Dive_Time_In, QStringLiteral("07:00"));
+    typeInto(editor.cboLog_Buddy, QStringLiteral("Sam"));
+    editor.cmdSaveClick();
+
+    QVERIFY(editor.isVisible());
+    QVERIFY2(book.db.dialogs.texts()
+                 .join(QLatin1Char('\n'))
+                 .contains(QStringLiteral("the disk gave up")),
+             qPrintable(book.db.dialogs.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(scalar(everything).toString(), before);
+    QCOMPARE(book.log().state(),
+             dive < 0 ? platform::DataSet::State::Insert : platform::DataSet::State::Edit);
+    QCOMPARE(book.log().value(QStringLiteral("Log_Buddy")).toString(), QStringLiteral("Sam"));
+
+    QVERIFY(foundation::fnExecSQL(QStringLiteral("DROP TRIGGER fault")));
+    editor.cmdSaveClick();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_Buddy = 'Sam'")).toInt(),
+             1);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), dive < 0 ? 4 : 3);
+    const QStringList saved = logbookFigures();
+    engine::subRenumberDives();
+    engine::subRecalculateLogbook(0);
+    QCOMPARE(saved, logbookFigures());
+}
+
+// Gear the buttons cannot show, saved by another installation, stays until the diver
+// picks gear here.
+void TestLogbookEditor::storedGearIsKeptUnlessChanged()
+{
+    Logbook book;
+    QVariantMap dive = diveOn(1, QDate(2021, 3, 12), QTime(9, 0), 12);
+    dive.insert({{QStringLiteral("Log_Suit"), logbook::drySuit},
+                 {QStringLiteral("Log_Gloves"), 1},
+                 {QStringLiteral("Log_Booties"), 1},
+                 {QStringLiteral("Log_Hood"), 0}});
+    const int seq = addDive(dive);
+    const QString gear = QStringLiteral("SELECT Log_Suit || Log_Hood || Log_Gloves || Log_Booties "
+                                        "FROM tblLog");
+
+    QVERIFY(editWith(seq, [](TfrmLogEntry &editor) {
+        typeInto(editor.cboLog_Buddy, QStringLiteral("Sam"));
+        editor.cmdSaveClick();
+    }));
+    QCOMPARE(scalar(gear).toString(), QStringLiteral("3011"));
+
+    QVERIFY(editWith(seq, [](TfrmLogEntry &editor) {
+        QTest::mouseClick(editor.imgGear[5], Qt::LeftButton); // the hood
+        editor.cmdSaveClick();
+    }));
+    QCOMPARE(scalar(gear).toString(), QStringLiteral("3100"));
 }
 
 void TestLogbookEditor::helpOpensItsTopic()

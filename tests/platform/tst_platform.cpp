@@ -1,4 +1,5 @@
 #include "platform/clipboard.h"
+#include "platform/collation.h"
 #include "platform/imagelist.h"
 #include "platform/paths.h"
 #include "platform/secrets.h"
@@ -68,6 +69,9 @@ class TestPlatform : public QObject
 
 private Q_SLOTS:
     void init();
+
+    void namesSortForPeopleUnderTheCLocale_data();
+    void namesSortForPeopleUnderTheCLocale();
 
     void fileVersion_data();
     void fileVersion();
@@ -388,6 +392,29 @@ void TestPlatform::progressWindowFollowsTheLoop()
     QCOMPARE(gauge->value(), 0);
     QCOMPARE(gauge->maximum(), 10);
     window.close();
+}
+
+void TestPlatform::namesSortForPeopleUnderTheCLocale_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("accented capital") << QStringLiteral("Åland") << QStringLiteral("Zimbabwe");
+    QTest::newRow("circumflex") << QStringLiteral("Île de Ré") << QStringLiteral("Italy");
+    QTest::newRow("cedilla") << QStringLiteral("Çanakkale") << QStringLiteral("Cyprus");
+    QTest::newRow("lower before upper, letters first")
+        << QStringLiteral("abc") << QStringLiteral("Abd");
+    QTest::newRow("same letters, case kept apart")
+        << QStringLiteral("reef") << QStringLiteral("Reef");
+}
+
+// Code-point order (what the C locale gives) would put every accented name last.
+void TestPlatform::namesSortForPeopleUnderTheCLocale()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(platform::fnCompareNames(first, second) < 0);
+    QVERIFY(platform::fnCompareNames(second, first) > 0);
 }
 
 QTEST_MAIN(TestPlatform)

@@ -1,0 +1,24 @@
+#include "scratchfolder.h"
+
+#include <QDir>
+
+namespace bench {
+
+ScratchFolder::ScratchFolder(const QString &benchmark)
+    : m_path(QDir::tempPath() + QStringLiteral("/thalassix-bench/") + benchmark)
+{
+    QDir folder(m_path);
+    m_valid = folder.removeRecursively() && QDir().mkpath(m_path);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    QDir(m_path).removeRecursively();
+}
+
+QString ScratchFolder::filePath(const QString &file) const
+{
+    return m_path + QLatin1Char('/') + file;
+}
+
+} // namespace bench
