@@ -349,7 +349,7 @@ void TestCalculators::cascadeAgreesWithEngine_data()
     QTest::newRow("first dives of the day")
         << QString() << QList<DiveInput>{{0, 18.0, 30}, {60, 12.0, 40}, {120, 10.0, 30}};
     QTest::newRow("after an earlier dive") << QStringLiteral("D") << insideTables;
-    QTest::newRow("lower case would not reach here; E after a long interval")
+    QTest::newRow("E cleared by a long interval")
         << QStringLiteral("E") << QList<DiveInput>{{600, 20.0, 20}, {45, 16.0, 20}, {30, 7.5, 40}};
     QTest::newRow("decimal depths")
         << QStringLiteral("B") << QList<DiveInput>{{10, 12.01, 20}, {180, 21.5, 15}, {60, 9.9, 45}};
