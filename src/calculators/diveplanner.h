@@ -45,14 +45,14 @@ class TDivePlanner
 public:
     static constexpr int diveCount = 3;
 
+    // Reads the planner tables of the local database, one short query per lookup.
     TDivePlanner();
     explicit TDivePlanner(const engine::PlannerSource &source);
+    TDivePlanner(const TDivePlanner &) = delete;
+    TDivePlanner &operator=(const TDivePlanner &) = delete;
 
     PlannedDive &dive(int index) { return m_dives.at(index); }
     const PlannedDive &dive(int index) const { return m_dives.at(index); }
-
-    TDivePlanner(const TDivePlanner &) = delete;
-    TDivePlanner &operator=(const TDivePlanner &) = delete;
 
     // Runs the cascade from the input with this tag.
     void subCalculatePADIPlanner(int tag);
