@@ -1,5 +1,6 @@
 #include "windowopeners.h"
 
+#include "calculators/widgets/frmcalculators.h"
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
@@ -14,6 +15,7 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     };
     windows.ShowAbout = [&context] { ShowAbout(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
+    windows.ShowCalculators = [&context] { calculators::ShowCalculators(context); };
     return windows;
 }
 

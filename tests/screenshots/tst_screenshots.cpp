@@ -1,3 +1,5 @@
+#include "calculators/widgets/frmcalculators.h"
+#include "calculators/widgets/plannerpanel.h"
 #include "common/testdatabase.h"
 
 #include "engine/lasttendives.h"
@@ -22,9 +24,14 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 using namespace shell;
@@ -292,6 +299,8 @@ private Q_SLOTS:
     void logEntry_data();
     void logEntry();
     void progressWindow();
+    void calculators_data();
+    void calculators();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -478,6 +487,45 @@ void TestScreenshots::progressWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     saveScreenshot(progress, QStringLiteral("progress"));
     progress.close();
+}
+
+void TestScreenshots::calculators_data()
+{
+    QTest::addColumn<int>("calculator");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("surface air consumption") << 1 << QStringLiteral("calculators-sac");
+    QTest::newRow("maximum depth") << 7 << QStringLiteral("calculators-dmax");
+    QTest::newRow("planner with a warning") << 10 << QStringLiteral("calculators-planner");
+}
+
+void TestScreenshots::calculators()
+{
+    QFETCH(int, calculator);
+    QFETCH(QString, name);
+
+    TestDatabase db;
+    prepareLogbook(db);
+    calculators::ShowCalculators(db.context);
+    std::unique_ptr<calculators::TfrmCalculators> window(calculators::frmCalculators());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(db.data->qryCalculator->locate(QStringLiteral("Calculator_ID"), calculator));
+    if (calculator == 10) {
+        // Two dives in the tables, the second too long for its depth, the third after it.
+        calculators::TPlannerPanel &planner = *window->panPlanner;
+        planner.txtPG[0]->setText(QStringLiteral("C"));
+        const struct
+        {
+            QTime interval;
+            double depth;
+            int bottomTime;
+        } dives[] = {{QTime(1, 15), 18.0, 35}, {QTime(1, 0), 30.0, 25}, {QTime(2, 0), 12.0, 40}};
+        for (int dive = 0; dive < 3; ++dive) {
+            planner.tmeSI[dive]->setTime(dives[dive].interval);
+            planner.spnDepth[dive]->setValue(dives[dive].depth);
+            planner.spnBT[dive]->setValue(dives[dive].bottomTime);
+        }
+    }
+    saveScreenshot(*window, name);
 }
 
 QTEST_MAIN(TestScreenshots)
