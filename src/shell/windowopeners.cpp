@@ -1,5 +1,7 @@
 #include "windowopeners.h"
 
+#include "diver/widgets/frmdiver.h"
+#include "diver/widgets/frmsettings.h"
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
@@ -14,6 +16,8 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     };
     windows.ShowAbout = [&context] { ShowAbout(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
+    windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
+    windows.EditSettings = [&context] { diver::EditSettings(context); };
     return windows;
 }
 
