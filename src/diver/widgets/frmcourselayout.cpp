@@ -1,4 +1,5 @@
 #include "frmcourse.h"
+#include "logbook/gearfigure.h"
 #include "optionaldateedit.h"
 
 #include <QComboBox>
@@ -15,7 +16,7 @@ namespace diver {
 
 namespace {
 
-const QSize figureShown(90, 90);
+constexpr int cardWidth = 380;
 
 QLineEdit *newCardEdit(const char *name)
 {
@@ -63,6 +64,7 @@ void TfrmCourse::FormCreate()
     choice->addRow(QStringLiteral("Certificate:"), qualification);
     layout->addLayout(choice);
     layout->addWidget(subBuildCard());
+    setMinimumWidth(cardWidth);
 }
 
 QFrame *TfrmCourse::subBuildCard()
@@ -95,8 +97,7 @@ QFrame *TfrmCourse::subBuildCard()
     imgFemale = new QLabel;
     imgFemale->setObjectName(QStringLiteral("imgFemale"));
     for (QLabel *picture : {imgMale, imgFemale}) {
-        picture->setFixedSize(figureShown);
-        picture->setScaledContents(true);
+        picture->setFixedSize(logbook::figureSize, logbook::figureSize);
         grid->addWidget(picture, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
     }
 
