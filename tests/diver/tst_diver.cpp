@@ -1,5 +1,6 @@
 #include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
+#include "common/whenshown.h"
 #include "diver/experience.h"
 #include "diver/profile.h"
 #include "diver/qualifications.h"
@@ -13,6 +14,7 @@
 #include "platform/daytime.h"
 #include "platform/secrets.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -185,6 +187,7 @@ private Q_SLOTS:
     void deletingAQualification();
     void failedDeleteKeepsTheQualification();
     void levelChoiceSwitchesTheList();
+    void addAndChangeRunTheQualificationEditor();
 
     void qualificationEditorOffersAndPictures_data();
     void qualificationEditorOffersAndPictures();
@@ -511,6 +514,63 @@ void TestDiver::levelChoiceSwitchesTheList()
     QCOMPARE(window.tvQualifications->model()->index(1, 2).data().toString(), QStringLiteral("S2"));
     window.optLevel->click();
     QCOMPARE(window.tvQualifications->model()->index(0, 2).data().toString(), QStringLiteral("L1"));
+}
+
+namespace {
+
+// Runs `drive` on the qualification editor the profile opens, then cancels it if `drive`
+// left it open, so that the test goes on.
+void driveEditor(const std::function<void(TfrmCourse &)> &drive)
+{
+    whenShown([] { return qobject_cast<TfrmCourse *>(QApplication::activeModalWidget()); },
+              [drive](QWidget &window) {
+                  auto &editor = static_cast<TfrmCourse &>(window);
+                  drive(editor);
+                  if (editor.isVisible())
+                      editor.reject();
+              });
+}
+
+} // namespace
+
+void TestDiver::addAndChangeRunTheQualificationEditor()
+{
+    Logbook logbook;
+    addTestOrganisation(false);
+    TfrmDiver window(logbook.db.context, daytime::now());
+    driveEditor([](TfrmCourse &editor) {
+        editor.cboOrganisation->setCurrentIndex(editor.cboOrganisation->findText("TST"));
+        editor.cboOrganisationClick();
+        editor.cboQualification->setCurrentIndex(1);
+        editor.txtCertificate_Date->setDate(QDate(2022, 7, 1));
+        editor.cmdOKClick();
+    });
+    window.cmdAddClick();
+    QCOMPARE(window.tvQualifications->model()->index(0, 2).data().toString(), QStringLiteral("L2"));
+    QCOMPARE(window.lblCurrentLevel->text(), QStringLiteral("TST L2"));
+
+    bool existing = false;
+    driveEditor([&existing](TfrmCourse &editor) {
+        existing = !editor.cboQualification->isVisibleTo(&editor) &&
+                   editor.lblQualification->text() == QLatin1String("L2");
+        QTest::keyClicks(editor.txtNumber, "CARD-9");
+        editor.cmdOKClick();
+    });
+    window.cmdChangeClick();
+    QVERIFY(existing);
+    QCOMPARE(scalar("SELECT DiverQualification_Number FROM tblDiverQualification "
+                    "WHERE Qualification_ID = 902")
+                 .toString(),
+             QStringLiteral("CARD-9"));
+
+    // Changing from an empty list adds a new one.
+    window.optSpeciality->click();
+    bool added = false;
+    driveEditor(
+        [&added](TfrmCourse &editor) { added = editor.cboQualification->isVisibleTo(&editor); });
+    window.cmdChangeClick();
+    QVERIFY(added);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tblDiverQualification").toInt(), 1);
 }
 
 void TestDiver::qualificationEditorOffersAndPictures_data()
