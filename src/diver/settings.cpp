@@ -4,29 +4,20 @@
 #include "engine/recalculation.h"
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
+#include "pendingchanges.h"
 #include "platform/dataset.h"
 
 namespace diver {
-
-namespace {
-
-bool isEditing(const platform::DataSet &set)
-{
-    return set.state() == platform::DataSet::State::Edit ||
-           set.state() == platform::DataSet::State::Insert;
-}
-
-} // namespace
 
 void subSaveSettings(foundation::TfrmData &data, int firstNumberAtOpening,
                      const TBottomTime &previousBottomTime)
 {
     platform::DataSet &system = *data.qrySystem;
     platform::DataSet &diverRecord = *data.qryDiver;
-    const bool diverChanged = isEditing(diverRecord);
+    const bool diverChanged = fnIsEditing(diverRecord);
     try {
         engine::BatchTransaction transaction;
-        if (isEditing(system))
+        if (fnIsEditing(system))
             system.post();
         if (diverChanged) {
             diverRecord.setValue(QStringLiteral("Diver_Previous_BT"),

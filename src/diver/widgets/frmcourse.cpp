@@ -1,6 +1,7 @@
 #include "frmcourse.h"
 
 #include "dialogbuttons.h"
+#include "diver/pendingchanges.h"
 #include "diver/profile.h"
 #include "diver/qualifications.h"
 #include "diverfigure.h"
@@ -57,8 +58,7 @@ TfrmCourse::TfrmCourse(foundation::Context &context, bool levelCourses, int qual
 TfrmCourse::~TfrmCourse()
 {
     // A window closed without Save or Cancel leaves nothing pending in the shared record.
-    if (m_record.state() != platform::DataSet::State::Browse)
-        m_record.cancel();
+    subDiscardChanges(m_record);
 }
 
 void TfrmCourse::subBindControls()
@@ -151,7 +151,7 @@ void TfrmCourse::cmdHelpClick()
 
 void TfrmCourse::reject()
 {
-    m_record.cancel();
+    subDiscardChanges(m_record);
     QDialog::reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogbuttons.h"
 #include "diver/experience.h"
+#include "diver/pendingchanges.h"
 #include "diver/profile.h"
 #include "diver/qualifications.h"
 #include "foundation/context.h"
@@ -20,7 +21,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +38,6 @@ namespace diver {
 namespace {
 
 const QString diverTable = QStringLiteral("tblDiver");
-
-bool isEditing(const platform::DataSet &set)
-{
-    return set.state() == platform::DataSet::State::Edit ||
-           set.state() == platform::DataSet::State::Insert;
-}
 
 } // namespace
 
@@ -210,8 +204,7 @@ void TfrmDiver::cmdHelpClick()
 
 void TfrmDiver::reject()
 {
-    if (isEditing(m_diver))
-        m_diver.cancel();
+    subDiscardChanges(m_diver);
     QDialog::reject();
 }
 

@@ -221,8 +221,8 @@ QWidget *TfrmDiver::subBuildWebLoginPage()
     form->addRow(QStringLiteral("Password:"), txtLogin_Password);
     layout->addLayout(form);
     lblPasswordNote =
-        new QLabel(QStringLiteral("The saved password cannot be read on this computer. It is shown "
-                                  "again once the internet logbook gives you a new one."));
+        new QLabel(QStringLiteral("The saved password cannot be read on this computer: the key "
+                                  "that protects it is missing or has changed."));
     lblPasswordNote->setObjectName(QStringLiteral("lblPasswordNote"));
     lblPasswordNote->setWordWrap(true);
     lblPasswordNote->hide();

@@ -1,6 +1,7 @@
 #include "frmsettings.h"
 
 #include "dialogbuttons.h"
+#include "diver/pendingchanges.h"
 #include "diver/settings.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
@@ -32,12 +33,6 @@ QSpinBox *newSpinner(const char *name, int lowest, int highest)
     spinner->setObjectName(QLatin1String(name));
     spinner->setRange(lowest, highest);
     return spinner;
-}
-
-void cancelEditing(platform::DataSet &set)
-{
-    if (set.isOpen() && set.state() != platform::DataSet::State::Browse)
-        set.cancel();
 }
 
 } // namespace
@@ -156,8 +151,8 @@ void TfrmSettings::cmdHelpClick()
 
 void TfrmSettings::reject()
 {
-    cancelEditing(*m_context.frmData->qryDiver);
-    cancelEditing(*m_context.frmData->qrySystem);
+    subDiscardChanges(*m_context.frmData->qryDiver);
+    subDiscardChanges(*m_context.frmData->qrySystem);
     QDialog::reject();
 }
 
