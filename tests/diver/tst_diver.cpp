@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -426,6 +427,7 @@ void TestDiver::webPassword_data()
     QTest::newRow("none yet") << false << QString() << QString() << false;
     QTest::newRow("protected") << true << "Kelp-42"
                                << "Kelp-42" << false;
+    QTest::newRow("protected, key file gone") << true << "Kelp-42" << QString() << true;
     QTest::newRow("clear text is never shown") << false << "Kelp-42" << QString() << true;
     QTest::newRow("altered") << false
                              << "v1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
@@ -441,6 +443,8 @@ void TestDiver::webPassword()
     Logbook logbook;
     // Sealed with the key of this test's own folder.
     const QString value = sealed ? platform::protectSecret(stored) : stored;
+    if (sealed && shown.isEmpty())
+        QVERIFY(QFile::remove(platform::secretKeyFile()));
     Logbook::run("UPDATE tblDiver SET Login_Password = :p", {{"p", value}});
     foundation::subReopenQuery(logbook.diverRecord());
     TfrmDiver window(logbook.db.context, daytime::now());
