@@ -141,13 +141,14 @@ QVector<Table> buildTables()
               {},
               0});
 
+    // Some files of version 9 were written before its change time: the upgrade adds it.
     t.append({"tblDiverQualification",
               {lng("Qualification_ID"), text("DiverQualification_Number", 50),
                date("DiverQualification_Certificate_Date"),
                text("DiverQualification_Instructor_Number", 50),
                text("DiverQualification_Instructor_Name", 100),
                text("DiverQualification_Centre_Number", 50),
-               text("DiverQualification_Centre_Name", 100)},
+               text("DiverQualification_Centre_Name", 100), since(date("Change_DateTime"), 9)},
               {"Qualification_ID"},
               {},
               false,

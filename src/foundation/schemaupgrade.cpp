@@ -220,6 +220,30 @@ void copyDiverToSystemAuthor()
               {{QStringLiteral("email"), email}});
 }
 
+// Columns of the current version that came after some files of it were written: a file
+// that lacks one gets it, whatever version it came from.
+void addLateColumns()
+{
+    const struct
+    {
+        const char *table, *column;
+    } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"}};
+    for (const auto &late : lateColumns) {
+        const QString table = QLatin1String(late.table);
+        const QString column = QLatin1String(late.column);
+        // 0: no such table, 1: the table without the column, 2: both there.
+        const int found =
+            fnLocalInteger(QStringLiteral("SELECT (COUNT(*) > 0) + (SUM(name = :column) > 0) "
+                                          "FROM pragma_table_info(%1)")
+                               .arg(fnQuoted(table)),
+                           {{QStringLiteral("column"), column}});
+        if (found == 1)
+            fnExecSQL(
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(table, column, schema::sqlType(*schema::table(table).column(column))));
+    }
+}
+
 void runAll(const QVector<UpgradeStatement> &statements)
 {
     for (const UpgradeStatement &s : statements)
@@ -248,8 +272,12 @@ void subUpgradeSchema(Context &context)
 {
     const int stored = fnLocalInteger(QStringLiteral("SELECT System_Version FROM tblSystem"));
     context.schemaVersion = stored;
-    if (stored >= schema::currentVersion)
+    if (stored > schema::currentVersion)
         return;
+    if (stored == schema::currentVersion) {
+        addLateColumns();
+        return;
+    }
     for (int from = 5; from < schema::currentVersion; ++from) {
         if (context.schemaVersion != from)
             continue;
@@ -258,6 +286,7 @@ void subUpgradeSchema(Context &context)
         if (from == 6)
             copyDiverToSystemAuthor();
     }
+    addLateColumns();
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
 }

@@ -163,13 +163,18 @@ QDate subCompleteDate(const QString &typed, const QLocale &locale, const QDate &
     return fnConvertDate(text, format, today);
 }
 
-QString fnDateText(const QDate &date, const QLocale &locale)
+QString fnDateEditFormat(const QLocale &locale)
 {
     QString format = locale.dateFormat(QLocale::ShortFormat);
     const int year = format.indexOf(QLatin1String("yy"));
     if (!format.toUpper().contains(QLatin1String("YYYY")) && year >= 0)
         format.replace(year, 2, QStringLiteral("yyyy"));
-    return locale.toString(date, format);
+    return format;
+}
+
+QString fnDateText(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, fnDateEditFormat(locale));
 }
 
 } // namespace logbook

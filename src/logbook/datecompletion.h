@@ -34,8 +34,11 @@ QString fnCompletedDateText(const QString &typed, const TDateFormat &format, con
 // when the text does not make one (letters, a 31st of February, nothing typed).
 QDate subCompleteDate(const QString &typed, const QLocale &locale, const QDate &today);
 
-// The date as the date editor shows it: the locale's short format, always with a
-// four-digit year.
+// The format of the date editor: the locale's short format, always with a four-digit
+// year.
+QString fnDateEditFormat(const QLocale &locale);
+
+// The date as the date editor shows it.
 QString fnDateText(const QDate &date, const QLocale &locale);
 
 } // namespace logbook

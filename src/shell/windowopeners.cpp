@@ -1,6 +1,8 @@
 #include "windowopeners.h"
 
 #include "calculators/widgets/frmcalculators.h"
+#include "diver/widgets/frmdiver.h"
+#include "diver/widgets/frmsettings.h"
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
@@ -16,6 +18,8 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     windows.ShowAbout = [&context] { ShowAbout(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
     windows.ShowCalculators = [&context] { calculators::ShowCalculators(context); };
+    windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
+    windows.EditSettings = [&context] { diver::EditSettings(context); };
     return windows;
 }
 

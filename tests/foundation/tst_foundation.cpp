@@ -142,6 +142,7 @@ private Q_SLOTS:
     void upgradeBringsOldFilesToTheCurrentSchema();
     void upgradeFromVersion5LinksSitesToRegions();
     void upgradeFromVersion6RepairsCodesAndCopiesTheAuthor();
+    void upgradeAddsColumnsThatCameLaterInTheVersion();
     void failedStatementGoesToTheClipboard_data();
     void failedStatementGoesToTheClipboard();
     void scalarHelpers_data();
@@ -471,6 +472,32 @@ void TestFoundation::upgradeFromVersion6RepairsCodesAndCopiesTheAuthor()
     QVERIFY(!columnsOf(QSqlDatabase::database(QLatin1String(foundation::localConnection)),
                        QStringLiteral("tblSystem"))
                  .contains(QStringLiteral("System_Author_Name")));
+}
+
+void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
+{
+    TestDatabase t;
+    const QString path = t.folder() + QStringLiteral("/v9.dat");
+    writeFixture(path, currentVersion);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "early");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("ALTER TABLE tblDiverQualification DROP COLUMN Change_DateTime"));
+        QVERIFY(q.exec("INSERT INTO tblDiverQualification (Qualification_ID, "
+                       "DiverQualification_Number) VALUES (7, 'C-1')"));
+    }
+    QSqlDatabase::removeDatabase("early");
+    foundation::DatabaseSettings settings = t.defaultSettings();
+    settings.databasePath = path;
+    t.open(settings);
+    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
+    QVERIFY(columnsOf(db, QStringLiteral("tblDiverQualification"))
+                .contains(QStringLiteral("Change_DateTime")));
+    QCOMPARE(scalar("SELECT DiverQualification_Number FROM tblDiverQualification").toString(),
+             QStringLiteral("C-1"));
+    QVERIFY(t.dialogs.shown().isEmpty());
 }
 
 void TestFoundation::failedStatementGoesToTheClipboard_data()

@@ -1,5 +1,6 @@
 #include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
+#include "common/whenshown.h"
 #include "engine/lasttendives.h"
 #include "engine/planner.h"
 #include "engine/recalculation.h"
@@ -33,7 +34,6 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 
 #include <functional>
 
@@ -152,22 +152,6 @@ void typeInto(QWidget *editor, const QString &text)
 {
     editor->setFocus(Qt::TabFocusReason);
     typeText(editor, text);
-}
-
-// Runs `act` once `find` finds the window it waits for.
-void whenShown(const std::function<QWidget *()> &find, const std::function<void(QWidget &)> &act)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, find, act] {
-        QWidget *window = find();
-        if (!window)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(*window);
-    });
-    poll->start();
 }
 
 // Runs `drive` on the editor that EditLogEntry shows, then cancels it if `drive` left it

@@ -2,6 +2,9 @@
 #include "calculators/widgets/plannerpanel.h"
 #include "common/testdatabase.h"
 
+#include "diver/widgets/frmcourse.h"
+#include "diver/widgets/frmdiver.h"
+#include "diver/widgets/frmsettings.h"
 #include "engine/lasttendives.h"
 #include "engine/recalculation.h"
 #include "engine/recordrules.h"
@@ -15,6 +18,7 @@
 #include "logbook/tfilter.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
+#include "platform/secrets.h"
 #include "platform_widgets/frmprogress.h"
 #include "platform_widgets/hotimagebutton.h"
 #include "shell/frmabout.h"
@@ -30,6 +34,7 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
@@ -301,6 +306,12 @@ private Q_SLOTS:
     void progressWindow();
     void calculators_data();
     void calculators();
+    void diverProfile_data();
+    void diverProfile();
+    void qualification_data();
+    void qualification();
+    void settings_data();
+    void settings();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -526,6 +537,105 @@ void TestScreenshots::calculators()
         }
     }
     saveScreenshot(*window, name);
+}
+
+namespace {
+
+// The diver's details, two certifications and a web login, over the dives of addDives.
+void prepareDiver(TestDatabase &db)
+{
+    prepareLogbook(db);
+    addDives(db);
+    engine::subRecalculateLogbook(0);
+    foundation::fnLocalRows(
+        QStringLiteral(
+            "UPDATE tblDiver SET Diver_DOB = :dob, Diver_Sex = '1', Diver_Height = 168, "
+            "Diver_Body_Size = 'Medium', Diver_Foot_Size = 39, Country_ID = (SELECT Country_ID "
+            "FROM tblCountry WHERE Country_Name = 'Malta'), Diver_Email = 'alex@example.org', "
+            "Diver_Special_Needs = 'Asthma as a child; cleared to dive.', "
+            "Login_Username = 'alexmarlin', Login_Password = :password, "
+            "Diver_WWW = 'https://alexdives.example.org', Diver_Facebook = 'alex.marlin', "
+            "Diver_YouTube = '@alexdives', Diver_Flickr = 'alexmarlin'"),
+        {{QStringLiteral("dob"), platform::daytime::fromDate(QDate(1988, 4, 17))},
+         {QStringLiteral("password"), platform::protectSecret(QStringLiteral("Manta-Ray-7"))}});
+    foundation::fnLocalRows(QStringLiteral(
+        "INSERT INTO tblDiverQualification (Qualification_ID, DiverQualification_Number, "
+        "DiverQualification_Certificate_Date, DiverQualification_Instructor_Name, "
+        "DiverQualification_Instructor_Number, DiverQualification_Centre_Name, "
+        "DiverQualification_Centre_Number) VALUES "
+        "(2, '2104OW1187', 44350, 'Marija Borg', '211456', 'Gozo Aqua Sports', 'S-3391'), "
+        "(4, '2305AD0931', 45070, 'Ahmed Saleh', '198820', 'Dahab Divers', 'S-4410')"));
+    foundation::subReopenQuery(*db.data->qryDiver);
+    foundation::subReopenQuery(*db.data->qryDiverQualification);
+}
+
+} // namespace
+
+void TestScreenshots::diverProfile_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("my details") << 0 << QStringLiteral("diver-details");
+    QTest::newRow("qualifications") << 1 << QStringLiteral("diver-qualifications");
+    QTest::newRow("experience") << 2 << QStringLiteral("diver-experience");
+    QTest::newRow("web login") << 3 << QStringLiteral("diver-weblogin");
+    QTest::newRow("sharing and authoring") << 4 << QStringLiteral("diver-sharing");
+}
+
+void TestScreenshots::diverProfile()
+{
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    TestDatabase db;
+    prepareDiver(db);
+    diver::TfrmDiver profile(db.context, platform::daytime::now());
+    profile.pages->setCurrentIndex(page);
+    profile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&profile));
+    saveScreenshot(profile, name);
+}
+
+void TestScreenshots::qualification_data()
+{
+    QTest::addColumn<int>("qualificationId");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("new") << 0 << QStringLiteral("qualification-new");
+    QTest::newRow("existing") << 4 << QStringLiteral("qualification-existing");
+}
+
+void TestScreenshots::qualification()
+{
+    QFETCH(int, qualificationId);
+    QFETCH(QString, name);
+    TestDatabase db;
+    prepareDiver(db);
+    diver::TfrmCourse editor(db.context, true, qualificationId);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    saveScreenshot(editor, name);
+}
+
+void TestScreenshots::settings_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("dive log") << 0 << QStringLiteral("settings-divelog");
+    QTest::newRow("program updates") << 1 << QStringLiteral("settings-updates");
+}
+
+void TestScreenshots::settings()
+{
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    TestDatabase db;
+    prepareDiver(db);
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Diver_Previous_BT = 1565"));
+    foundation::subReopenQuery(*db.data->qryDiver);
+    diver::TfrmSettings window(db.context);
+    window.pages->setCurrentIndex(page);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    saveScreenshot(window, name);
 }
 
 QTEST_MAIN(TestScreenshots)

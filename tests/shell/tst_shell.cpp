@@ -1,4 +1,5 @@
 #include "common/testdatabase.h"
+#include "common/whenshown.h"
 
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
@@ -13,6 +14,7 @@
 #include "shell/productinfo.h"
 #include "shell/windowopeners.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
@@ -207,6 +209,8 @@ private Q_SLOTS:
     void firstUseCheckOnActivation();
     void windowsOpenedFromTheMainWindow_data();
     void windowsOpenedFromTheMainWindow();
+    void programWindowsOpenTheDiverWindows_data();
+    void programWindowsOpenTheDiverWindows();
     void activationsOfTheWindow();
     void automaticUpdateCheck_data();
     void automaticUpdateCheck();
@@ -350,6 +354,32 @@ void TestShell::windowsOpenedFromTheMainWindow()
 
     QCOMPARE(shell.questionCount(), asked ? 1 : 0);
     QCOMPARE(shell.opened, opened);
+}
+
+void TestShell::programWindowsOpenTheDiverWindows_data()
+{
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("About Me") << true << "frmDiver";
+    QTest::newRow("Program Settings") << false << "frmSettings";
+}
+
+void TestShell::programWindowsOpenTheDiverWindows()
+{
+    QFETCH(bool, profile);
+    QFETCH(QString, window);
+    TestDatabase db;
+    engine::installRecordRules(*db.data, db.context);
+    db.open();
+    const WindowOpeners windows = fnProgramWindows(db.context);
+    QString shown;
+    whenShown([] { return QApplication::activeModalWidget(); },
+              [&shown](QWidget &modal) {
+                  shown = modal.objectName();
+                  modal.close();
+              });
+    profile ? windows.ShowDiverProfile() : windows.EditSettings();
+    QCOMPARE(shown, window);
 }
 
 void TestShell::activationsOfTheWindow()

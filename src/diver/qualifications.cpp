@@ -1,0 +1,105 @@
+#include "qualifications.h"
+
+#include "engine/batchtransaction.h"
+#include "engine/changetracking.h"
+#include "foundation/queries.h"
+#include "platform/dataset.h"
+
+namespace diver {
+
+namespace {
+
+const QString registryName = QStringLiteral("tblDiverQualification");
+
+} // namespace
+
+QStringList fnActiveOrganisationCodes()
+{
+    QStringList codes;
+    foundation::subFillList(
+        QStringLiteral("SELECT Organisation_Code FROM tblOrganisation "
+                       "WHERE Organisation_Active <> 0 ORDER BY Organisation_Code"),
+        codes);
+    return codes;
+}
+
+int fnOrganisationId(const QString &code)
+{
+    return foundation::fnLocalInteger(
+        QStringLiteral(
+            "SELECT Organisation_ID FROM tblOrganisation WHERE Organisation_Code = :code"),
+        {{QStringLiteral("code"), code}});
+}
+
+QStringList fnOfferedQualifications(int organisationId, bool levelCourses)
+{
+    QStringList names;
+    const QVariantMap organisation{{QStringLiteral("organisation"), organisationId}};
+    if (levelCourses) {
+        const int highestHeld = foundation::fnLocalInteger(
+            QStringLiteral("SELECT MAX(Qualification_Order) FROM tblDiverQualification "
+                           "INNER JOIN tblQualification ON tblQualification.Qualification_ID = "
+                           "tblDiverQualification.Qualification_ID "
+                           "WHERE Organisation_ID = :organisation AND Qualification_Level <> 0"),
+            organisation);
+        foundation::subFillList(
+            QStringLiteral("SELECT Qualification_Name FROM tblQualification "
+                           "WHERE Organisation_ID = :organisation AND Qualification_Level <> 0 "
+                           "AND Qualification_Order > :highest ORDER BY Qualification_Order"),
+            names,
+            {{QStringLiteral("organisation"), organisationId},
+             {QStringLiteral("highest"), highestHeld}});
+    } else {
+        foundation::subFillList(
+            QStringLiteral("SELECT Qualification_Name FROM tblQualification "
+                           "WHERE Organisation_ID = :organisation AND Qualification_Level = 0 "
+                           "AND Qualification_ID NOT IN "
+                           "(SELECT Qualification_ID FROM tblDiverQualification) "
+                           "ORDER BY Qualification_Order"),
+            names, organisation);
+    }
+    return names;
+}
+
+int fnQualificationId(int organisationId, const QString &name)
+{
+    return foundation::fnLocalInteger(
+        QStringLiteral("SELECT Qualification_ID FROM tblQualification "
+                       "WHERE Organisation_ID = :organisation AND Qualification_Name = :name"),
+        {{QStringLiteral("organisation"), organisationId}, {QStringLiteral("name"), name}});
+}
+
+TQualificationName fnQualificationName(int qualificationId)
+{
+    QSqlQuery row = foundation::fnLocalRows(
+        QStringLiteral("SELECT Organisation_Code, Qualification_Name FROM tblQualification "
+                       "LEFT JOIN tblOrganisation "
+                       "ON tblOrganisation.Organisation_ID = tblQualification.Organisation_ID "
+                       "WHERE Qualification_ID = :id"),
+        {{QStringLiteral("id"), qualificationId}});
+    if (!row.next())
+        return {};
+    return {row.value(0).toString(), row.value(1).toString()};
+}
+
+void subSaveQualification(platform::DataSet &record, double changeTime)
+{
+    engine::BatchTransaction transaction;
+    record.setValue(QStringLiteral("Change_DateTime"), changeTime);
+    // The stamp goes first: a post that fails leaves the record in its editing state.
+    engine::subStampTable(registryName, changeTime);
+    record.post();
+    transaction.commit();
+}
+
+void subDeleteQualification(int qualificationId, double changeTime)
+{
+    engine::BatchTransaction transaction;
+    foundation::fnLocalRows(
+        QStringLiteral("DELETE FROM tblDiverQualification WHERE Qualification_ID = :id"),
+        {{QStringLiteral("id"), qualificationId}});
+    engine::subStampTable(registryName, changeTime);
+    transaction.commit();
+}
+
+} // namespace diver

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class DataSet;
+}
+
+namespace diver {
+
+// The codes of the active training organisations, by code.
+QStringList fnActiveOrganisationCodes();
+
+// The Organisation_ID of the organisation with this code; 0 when there is none.
+int fnOrganisationId(const QString &code);
+
+// What the diver may add from one organisation: for level courses the levels above the
+// highest one held there, for speciality courses those not held yet; by their order.
+QStringList fnOfferedQualifications(int organisationId, bool levelCourses);
+
+// The Qualification_ID of the organisation's qualification with this name; 0 when none.
+int fnQualificationId(int organisationId, const QString &name);
+
+// The organisation code and qualification name of a qualification.
+struct TQualificationName
+{
+    QString organisationCode;
+    QString qualificationName;
+};
+TQualificationName fnQualificationName(int qualificationId);
+
+// Stores the qualification being edited or added in `record` with the change time and
+// moves the registry stamp of tblDiverQualification with it, both or neither. A failed
+// save leaves the record as the diver typed it.
+void subSaveQualification(platform::DataSet &record, double changeTime);
+
+// Deletes the diver's qualification and moves the registry stamp, both or neither.
+void subDeleteQualification(int qualificationId, double changeTime);
+
+} // namespace diver

@@ -1,0 +1,269 @@
+#include "frmdiver.h"
+
+#include "dialogbuttons.h"
+#include "diver/experience.h"
+#include "diver/pendingchanges.h"
+#include "diver/profile.h"
+#include "diver/qualifications.h"
+#include "foundation/context.h"
+#include "foundation/datamodule.h"
+#include "foundation/queries.h"
+#include "foundation/textutil.h"
+#include "frmcourse.h"
+#include "logbook/datecompletion.h"
+#include "logbook/picturebutton.h"
+#include "platform/dataset.h"
+#include "platform/daytime.h"
+#include "platform/dialogs.h"
+#include "platform/helptopics.h"
+#include "platform_widgets/fieldbinder.h"
+#include "reportederrors.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace diver {
+
+namespace {
+
+const QString diverTable = QStringLiteral("tblDiver");
+
+} // namespace
+
+void ShowDiverProfile(foundation::Context &context)
+{
+    const double openingTime = platform::daytime::now();
+    TfrmDiver frmDiver(context, openingTime);
+    frmDiver.subClearButtonSelection();
+    frmDiver.exec();
+}
+
+TfrmDiver::TfrmDiver(foundation::Context &context, double openingTime, QWidget *parent)
+    : QDialog(parent), m_context(context), m_diver(*context.frmData->qryDiver),
+      m_qualifications(*context.frmData->qryDiverQualificationList), m_openingTime(openingTime)
+{
+    FormCreate();
+    const TDialogButtons buttons = fnDialogButtons(this);
+    connect(buttons.cmdOK, &QPushButton::clicked, this, &TfrmDiver::cmdOKClick);
+    connect(buttons.cmdHelp, &QPushButton::clicked, this, &TfrmDiver::cmdHelpClick);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addLayout(buttons.row);
+    platform::setHelpContext(this, helpTopic);
+    resize(560, 470);
+
+    subBindControls();
+    optLevelClick(true);
+    subShowCurrentLevel();
+    subShowExperience();
+    subShowWebPassword();
+    pages->setCurrentIndex(0);
+}
+
+TfrmDiver::~TfrmDiver() = default;
+
+void TfrmDiver::subBindControls()
+{
+    auto *binder = new platform::FieldBinder(&m_diver, this);
+    const auto width = [](const char *column) {
+        return fnTextWidth(diverTable, QLatin1String(column));
+    };
+    binder->bind(txtDiver_Name, QStringLiteral("Diver_Name"));
+    binder->bind(txtDiver_DOB, QStringLiteral("Diver_DOB"));
+    binder->bind(txtDiver_Height, QStringLiteral("Diver_Height"));
+    binder->bind(txtDiver_Foot_Size, QStringLiteral("Diver_Foot_Size"));
+    binder->bind(txtDiver_Email, QStringLiteral("Diver_Email"), width("Diver_Email"));
+    binder->bind(txtDiver_Special_Needs, QStringLiteral("Diver_Special_Needs"));
+    binder->bind(txtLogin_Username, QStringLiteral("Login_Username"));
+    binder->bind(txtLogin_Email, QStringLiteral("Diver_Email"));
+    const std::pair<QLineEdit *, const char *> addresses[] = {
+        {txtDiver_WWW, "Diver_WWW"},           {txtDiver_Facebook, "Diver_Facebook"},
+        {txtDiver_YouTube, "Diver_YouTube"},   {txtDiver_Twitter, "Diver_Twitter"},
+        {txtDiver_LinkedIn, "Diver_LinkedIn"}, {txtDiver_Flickr, "Diver_Flickr"}};
+    for (const auto &[edit, column] : addresses)
+        binder->bind(edit, QLatin1String(column), width(column));
+
+    const platform::DataSet &countries = *m_context.frmData->qryCountry;
+    for (int row = 0; row < countries.recordCount(); ++row)
+        cboCountry->addItem(countries.valueAt(row, QStringLiteral("Country_Name")).toString(),
+                            countries.valueAt(row, QStringLiteral("Country_ID")));
+    connect(optMale, &QRadioButton::clicked, this,
+            [this] { m_diver.setValue(QStringLiteral("Diver_Sex"), QStringLiteral("0")); });
+    connect(optFemale, &QRadioButton::clicked, this,
+            [this] { m_diver.setValue(QStringLiteral("Diver_Sex"), QStringLiteral("1")); });
+    connect(cboDiver_Body_Size, &QComboBox::activated, this, [this] {
+        m_diver.setValue(QStringLiteral("Diver_Body_Size"), cboDiver_Body_Size->currentText());
+    });
+    connect(cboCountry, &QComboBox::activated, this,
+            [this] { m_diver.setValue(QStringLiteral("Country_ID"), cboCountry->currentData()); });
+    connect(&m_diver, &platform::DataSet::opened, this, &TfrmDiver::subShowChoices);
+    connect(&m_diver, &platform::DataSet::currentChanged, this, &TfrmDiver::subShowChoices);
+    connect(&m_diver, &platform::DataSet::stateChanged, this, &TfrmDiver::subShowChoices);
+    connect(&m_diver, &platform::DataSet::valueChanged, this, &TfrmDiver::subShowChoices);
+    subShowChoices();
+
+    connect(optLevel, &QRadioButton::clicked, this, [this] { optLevelClick(true); });
+    connect(optSpeciality, &QRadioButton::clicked, this, [this] { optLevelClick(false); });
+    connect(cmdAdd, &QAbstractButton::clicked, this, &TfrmDiver::cmdAddClick);
+    connect(cmdChange, &QAbstractButton::clicked, this, &TfrmDiver::cmdChangeClick);
+    connect(cmdDelete, &QAbstractButton::clicked, this, &TfrmDiver::cmdDeleteClick);
+    connect(tvQualifications, &QTreeView::doubleClicked, this, &TfrmDiver::cmdChangeClick);
+    connect(tvQualifications->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_qualifications.moveTo(current.row());
+            });
+}
+
+void TfrmDiver::subShowChoices()
+{
+    if (!m_diver.isOpen() || m_diver.recNo() < 0)
+        return;
+    const QString sex = m_diver.value(QStringLiteral("Diver_Sex")).toString();
+    // Neither button is chosen for a diver who has not said.
+    for (QRadioButton *button : {optMale, optFemale}) {
+        button->setAutoExclusive(false);
+        button->setChecked((button == optMale && sex == QLatin1String("0")) ||
+                           (button == optFemale && sex == QLatin1String("1")));
+        button->setAutoExclusive(true);
+    }
+    const QSignalBlocker quietSize(cboDiver_Body_Size);
+    cboDiver_Body_Size->setCurrentIndex(
+        cboDiver_Body_Size->findText(m_diver.value(QStringLiteral("Diver_Body_Size")).toString()));
+    const QSignalBlocker quietCountry(cboCountry);
+    const QVariant country = m_diver.value(QStringLiteral("Country_ID"));
+    cboCountry->setCurrentIndex(country.isNull() ? -1 : cboCountry->findData(country));
+}
+
+void TfrmDiver::subShowExperience()
+{
+    const TExperience figures = fnExperience();
+    lblTotalDives->setText(QString::number(figures.totalDives));
+    lblLastDive->setText(
+        figures.lastDive > 0
+            ? logbook::fnDateText(platform::daytime::toDate(figures.lastDive), QLocale())
+            : QString());
+    lblTotalBottomTime->setText(foundation::fnMinutesText(figures.totalBottomTime, true));
+    lblNightDives->setText(QString::number(figures.nightDives));
+    lblWreckDives->setText(QString::number(figures.wreckDives));
+    lblDeepDives->setText(QString::number(figures.deepDives));
+    lblNitroxDives->setText(QString::number(figures.nitroxDives));
+}
+
+void TfrmDiver::subShowCurrentLevel()
+{
+    lblCurrentLevel->setText(fnCurrentLevel());
+}
+
+void TfrmDiver::subShowWebPassword()
+{
+    const TWebPassword password =
+        m_diver.recNo() < 0
+            ? TWebPassword{}
+            : fnWebPassword(m_diver.value(QStringLiteral("Login_Password")).toString());
+    txtLogin_Password->setText(password.clearText);
+    lblPasswordNote->setVisible(password.unreadable);
+}
+
+void TfrmDiver::subClearButtonSelection()
+{
+    for (logbook::TPictureButton *button : {cmdAdd, cmdChange, cmdDelete})
+        button->setSelected(false);
+}
+
+void TfrmDiver::cmdOKClick()
+{
+    if (!fnIsEmailAddress(txtDiver_Email->text())) {
+        m_context.dialogs->message(
+            QStringLiteral("Please enter a valid e-mail address, such as name@example.com."));
+        pages->setCurrentIndex(0);
+        txtDiver_Email->setFocus();
+        return;
+    }
+    if (fnReportingErrors(*m_context.dialogs,
+                          [this] { subSaveDiverProfile(m_diver, m_openingTime); }))
+        accept();
+}
+
+void TfrmDiver::cmdHelpClick()
+{
+    if (m_context.help)
+        m_context.help->showTopic(helpTopic);
+}
+
+void TfrmDiver::reject()
+{
+    subDiscardChanges(m_diver);
+    QDialog::reject();
+}
+
+void TfrmDiver::optLevelClick(bool levelCourses)
+{
+    fnReportingErrors(*m_context.dialogs, [this, levelCourses] {
+        m_qualifications.close();
+        m_qualifications.setParam(QStringLiteral("Qualification_Level"), levelCourses ? 1 : 0);
+        m_qualifications.open();
+    });
+    if (!m_qualifications.isEmpty())
+        tvQualifications->setCurrentIndex(tvQualifications->model()->index(0, 0));
+}
+
+int TfrmDiver::currentQualificationId() const
+{
+    if (!m_qualifications.isOpen() || m_qualifications.recNo() < 0)
+        return 0;
+    return m_qualifications.value(QStringLiteral("Qualification_ID")).toInt();
+}
+
+void TfrmDiver::subReopenQualifications(int id)
+{
+    m_qualifications.open();
+    if (!m_qualifications.locate(QStringLiteral("Qualification_ID"), id) &&
+        !m_qualifications.isEmpty())
+        m_qualifications.first();
+    if (m_qualifications.recNo() >= 0)
+        tvQualifications->setCurrentIndex(
+            tvQualifications->model()->index(m_qualifications.recNo(), 0));
+    subShowCurrentLevel();
+}
+
+void TfrmDiver::subEditQualification(int id)
+{
+    if (EditQualification(optLevel->isChecked(), id))
+        fnReportingErrors(*m_context.dialogs, [this, id] { subReopenQualifications(id); });
+}
+
+void TfrmDiver::cmdAddClick()
+{
+    subEditQualification(0);
+}
+
+void TfrmDiver::cmdChangeClick()
+{
+    subEditQualification(currentQualificationId());
+}
+
+void TfrmDiver::cmdDeleteClick()
+{
+    if (m_qualifications.isEmpty() ||
+        !m_context.dialogs->question(QStringLiteral("Do you want to delete this qualification?")))
+        return;
+    const int id = currentQualificationId();
+    fnReportingErrors(*m_context.dialogs, [this, id] {
+        subDeleteQualification(id, m_openingTime);
+        subReopenQualifications(id);
+    });
+}
+
+} // namespace diver
