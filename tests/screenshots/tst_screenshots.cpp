@@ -33,8 +33,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
