@@ -11,9 +11,9 @@
 #include "platform/collation.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
-#include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
+#include "platform/reportederrors.h"
 #include "platform_widgets/fieldbinder.h"
 
 #include <QCalendarWidget>
@@ -494,11 +494,7 @@ void TfrmLogEntry::cmdHelpClick()
 
 void TfrmLogEntry::subHandled(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const platform::DbError &e) {
-        m_context.dialogs->error(e.message());
-    }
+    platform::fnReportingErrors(*m_context.dialogs, handler);
 }
 
 bool TfrmLogEntry::isEditing() const

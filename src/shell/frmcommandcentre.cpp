@@ -5,8 +5,8 @@
 #include "frmhelp.h"
 #include "maintenance.h"
 #include "platform/daytime.h"
-#include "platform/dberror.h"
 #include "platform/dialogs.h"
+#include "platform/reportederrors.h"
 #include "platform_widgets/hotimagebutton.h"
 #include "shellresources.h"
 #include "updaterules.h"
@@ -274,11 +274,7 @@ void TfrmCommandCentre::synchronise(SynchroniseMode mode)
 
 void TfrmCommandCentre::runMaintenance(void (*command)())
 {
-    try {
-        command();
-    } catch (const platform::DbError &e) {
-        m_context.dialogs->error(e.message());
-    }
+    platform::fnReportingErrors(*m_context.dialogs, command);
 }
 
 } // namespace shell

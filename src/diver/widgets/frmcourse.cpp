@@ -12,8 +12,8 @@
 #include "platform/daytime.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
+#include "platform/reportederrors.h"
 #include "platform_widgets/fieldbinder.h"
-#include "reportederrors.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -138,8 +138,9 @@ void TfrmCourse::cmdOKClick()
         m_record.setValue(QStringLiteral("Qualification_ID"),
                           fnQualificationId(m_organisationId, cboQualification->currentText()));
     }
-    if (fnReportingErrors(*m_context.dialogs,
-                          [this] { subSaveQualification(m_record, platform::daytime::now()); }))
+    if (platform::fnReportingErrors(*m_context.dialogs, [this] {
+            subSaveQualification(m_record, platform::daytime::now());
+        }))
         accept();
 }
 

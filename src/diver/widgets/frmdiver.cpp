@@ -16,8 +16,8 @@
 #include "platform/daytime.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
+#include "platform/reportederrors.h"
 #include "platform_widgets/fieldbinder.h"
-#include "reportederrors.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -191,8 +191,8 @@ void TfrmDiver::cmdOKClick()
         txtDiver_Email->setFocus();
         return;
     }
-    if (fnReportingErrors(*m_context.dialogs,
-                          [this] { subSaveDiverProfile(m_diver, m_openingTime); }))
+    if (platform::fnReportingErrors(*m_context.dialogs,
+                                    [this] { subSaveDiverProfile(m_diver, m_openingTime); }))
         accept();
 }
 
@@ -210,7 +210,7 @@ void TfrmDiver::reject()
 
 void TfrmDiver::optLevelClick(bool levelCourses)
 {
-    fnReportingErrors(*m_context.dialogs, [this, levelCourses] {
+    platform::fnReportingErrors(*m_context.dialogs, [this, levelCourses] {
         m_qualifications.close();
         m_qualifications.setParam(QStringLiteral("Qualification_Level"), levelCourses ? 1 : 0);
         m_qualifications.open();
@@ -241,7 +241,8 @@ void TfrmDiver::subReopenQualifications(int id)
 void TfrmDiver::subEditQualification(int id)
 {
     if (EditQualification(optLevel->isChecked(), id))
-        fnReportingErrors(*m_context.dialogs, [this, id] { subReopenQualifications(id); });
+        platform::fnReportingErrors(*m_context.dialogs,
+                                    [this, id] { subReopenQualifications(id); });
 }
 
 void TfrmDiver::cmdAddClick()
@@ -260,7 +261,7 @@ void TfrmDiver::cmdDeleteClick()
         !m_context.dialogs->question(QStringLiteral("Do you want to delete this qualification?")))
         return;
     const int id = currentQualificationId();
-    fnReportingErrors(*m_context.dialogs, [this, id] {
+    platform::fnReportingErrors(*m_context.dialogs, [this, id] {
         subDeleteQualification(id, m_openingTime);
         subReopenQualifications(id);
     });

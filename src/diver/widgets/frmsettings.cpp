@@ -7,8 +7,8 @@
 #include "foundation/datamodule.h"
 #include "platform/dataset.h"
 #include "platform/helptopics.h"
+#include "platform/reportederrors.h"
 #include "platform_widgets/fieldbinder.h"
-#include "reportederrors.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -135,7 +135,7 @@ void TfrmSettings::subBottomTimeChanged()
 void TfrmSettings::cmdSaveClick()
 {
     const TBottomTime previous{txtHours->value(), txtMinutes->value()};
-    if (fnReportingErrors(*m_context.dialogs, [this, previous] {
+    if (platform::fnReportingErrors(*m_context.dialogs, [this, previous] {
             subSaveSettings(*m_context.frmData, m_firstNumberAtOpening, previous);
         }))
         accept();
