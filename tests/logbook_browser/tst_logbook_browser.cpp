@@ -109,6 +109,21 @@ public:
     TestDatabase db;
 };
 
+// Three dives of 30 minutes with their totals, the middle one of the given status; its
+// Log_Seq.
+int addThreeDives(Logbook &logbook, int middleStatus)
+{
+    const auto minutes = [](int day) {
+        return QVariantMap{{QStringLiteral("Log_Bottom_Time"), 30},
+                           {QStringLiteral("Log_Bottom_Time_TD"), 30 * day}};
+    };
+    logbook.add({1, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ann"), 0, minutes(1)});
+    const int middle = logbook.add(
+        {2, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ben"), middleStatus, minutes(2)});
+    logbook.add({3, QStringLiteral("Malta"), {}, {}, QStringLiteral("Cat"), 0, minutes(3)});
+    return middle;
+}
+
 QTreeWidgetItem *node(TfrmLogbook &window, const QStringList &path)
 {
     QTreeWidgetItem *item = window.tvDiveLogs->invisibleRootItem();
@@ -272,14 +287,7 @@ void TestLogbookBrowser::deleteDive()
     QFETCH(QList<int>, totals);
 
     Logbook logbook;
-    const auto minutes = [](int day) {
-        return QVariantMap{{QStringLiteral("Log_Bottom_Time"), 30},
-                           {QStringLiteral("Log_Bottom_Time_TD"), 30 * day}};
-    };
-    logbook.add({1, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ann"), 0, minutes(1)});
-    const int middle = logbook.add(
-        {2, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ben"), status, minutes(2)});
-    logbook.add({3, QStringLiteral("Malta"), {}, {}, QStringLiteral("Cat"), 0, minutes(3)});
+    const int middle = addThreeDives(logbook, status);
     TfrmLogbook &window = logbook.show();
     QVERIFY(logbook.db.data->qryLogbook->locate(QStringLiteral("Log_Seq"), middle));
 
@@ -322,14 +330,7 @@ void TestLogbookBrowser::deleteThatFailsHalfwayChangesNothing()
 {
     QFETCH(int, status);
     Logbook logbook;
-    const auto minutes = [](int day) {
-        return QVariantMap{{QStringLiteral("Log_Bottom_Time"), 30},
-                           {QStringLiteral("Log_Bottom_Time_TD"), 30 * day}};
-    };
-    logbook.add({1, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ann"), 0, minutes(1)});
-    const int middle = logbook.add(
-        {2, QStringLiteral("Malta"), {}, {}, QStringLiteral("Ben"), status, minutes(2)});
-    logbook.add({3, QStringLiteral("Malta"), {}, {}, QStringLiteral("Cat"), 0, minutes(3)});
+    const int middle = addThreeDives(logbook, status);
     const QString everything = QStringLiteral(
         "SELECT group_concat(Log_Seq || '/' || Log_Dive_Number || '/' || Log_Sync_Status || '/' "
         "|| Log_Bottom_Time_TD || '/' || ifnull(Change_DateTime, ''), ' ') FROM tblLog");
