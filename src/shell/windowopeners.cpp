@@ -1,5 +1,6 @@
 #include "windowopeners.h"
 
+#include "equipment/widgets/frmequipmentlist.h"
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
@@ -14,6 +15,7 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     };
     windows.ShowAbout = [&context] { ShowAbout(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
+    windows.ShowEquipmentList = [&context] { equipment::ShowEquipmentList(context); };
     return windows;
 }
 

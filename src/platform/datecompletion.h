@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace logbook {
+namespace platform {
 
 // The locale's short date format seen as three pieces around one separator:
 // "dd/MM/yyyy" gives '/' and "DD", "MM", "YYYY"; "M/d/yy" gives '/' and "M", "D", "YY".
@@ -38,4 +38,4 @@ QDate subCompleteDate(const QString &typed, const QLocale &locale, const QDate &
 // four-digit year.
 QString fnDateText(const QDate &date, const QLocale &locale);
 
-} // namespace logbook
+} // namespace platform

@@ -1,6 +1,6 @@
 #include "datecompletion.h"
 
-namespace logbook {
+namespace platform {
 
 namespace {
 
@@ -172,4 +172,4 @@ QString fnDateText(const QDate &date, const QLocale &locale)
     return locale.toString(date, format);
 }
 
-} // namespace logbook
+} // namespace platform
