@@ -53,6 +53,12 @@ void TDateEdit::subTake(const QDate &date)
         Q_EMIT dateEdited(date);
 }
 
+void subFinishDateTyping(QWidget *window)
+{
+    if (auto *edit = qobject_cast<TDateEdit *>(window->focusWidget()))
+        edit->subValidate();
+}
+
 QPixmap fnCalendarPicture()
 {
     QPixmap picture(16, 16);

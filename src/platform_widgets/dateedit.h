@@ -39,6 +39,10 @@ private:
     QDate m_date;
 };
 
+// Reads the date typed into the window's focused date editor, if any: a command that does
+// not take the focus (a tool-bar button) then sees the date the diver sees.
+void subFinishDateTyping(QWidget *window);
+
 // The button of a date editor that opens the calendar, 16 by 16.
 QPixmap fnCalendarPicture();
 

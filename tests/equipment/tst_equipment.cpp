@@ -163,6 +163,7 @@ private Q_SLOTS:
 
     void addServiceToNewItemThenCancel();
     void addServiceWithoutName();
+    void dateTypedBeforeAddService();
     void serviceWithoutDate();
     void nextServiceDateBelongsToItem_data();
     void nextServiceDateBelongsToItem();
@@ -472,6 +473,29 @@ void TestEquipment::addServiceWithoutName()
              QStringList{QStringLiteral("Please select equipment name.")});
     QCOMPARE(count(QStringLiteral("tblEquipment")), 0);
     QCOMPARE(count(QStringLiteral("tblService")), 0);
+}
+
+void TestEquipment::dateTypedBeforeAddService()
+{
+    Logbook logbook;
+    TfrmEquipment editor(logbook.db.context);
+    editor.subOpenEquipment(0);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    typeText(editor.txtEquipment_Name, QStringLiteral("Tank"));
+    // The date is typed and the tool-bar button pressed without leaving the date editor.
+    editor.txtEquipment_Next_Service->setFocus();
+    QVERIFY(editor.txtEquipment_Next_Service->hasFocus());
+    typeText(editor.txtEquipment_Next_Service, typedDate(9, 9, 2025));
+    QString dueShown;
+    driveModal<TfrmService>([&dueShown](TfrmService &service) {
+        dueShown = service.lblEquipment_Next_Service->text();
+    });
+    editor.cmdAddClick();
+
+    QCOMPARE(dueShown, platform::fnDateText(QDate(2025, 9, 9), QLocale()));
+    QCOMPARE(scalar(QStringLiteral("SELECT Equipment_Next_Service FROM tblEquipment")).toDouble(),
+             daytime::fromDate(QDate(2025, 9, 9)));
 }
 
 void TestEquipment::serviceWithoutDate()

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
 #include "platform_widgets/cardview.h"
+#include "platform_widgets/dateedit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -70,6 +71,7 @@ void TfrmEquipment::subPostEquipment()
 
 void TfrmEquipment::cmdSaveClick()
 {
+    platform::subFinishDateTyping(this);
     if (!fnCheckEquipmentName())
         return;
     subPostEquipment();
@@ -89,6 +91,7 @@ void TfrmEquipment::reject()
 
 void TfrmEquipment::cmdAddClick()
 {
+    platform::subFinishDateTyping(this);
     if (!fnCheckEquipmentName())
         return;
     subPostEquipment();

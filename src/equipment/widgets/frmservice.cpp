@@ -148,6 +148,7 @@ void TfrmService::subPostService()
 
 void TfrmService::cmdSaveClick()
 {
+    platform::subFinishDateTyping(this);
     if (!fnCheckServiceDate())
         return;
     subPostService();
