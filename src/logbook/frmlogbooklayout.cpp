@@ -6,12 +6,12 @@
 #include "foundation/context.h"
 #include "locations/widgets/spiralimagecontrol.h"
 #include "logbookactions.h"
-#include "logbookicons.h"
 #include "logbookreport.h"
 #include "loggriddelegate.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
 #include "platform_widgets/groupingproxymodel.h"
+#include "platform_widgets/toolicons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -87,7 +87,7 @@ void TfrmLogbook::buildActions()
     tools->setIconSize(QSize(28, 28));
     const auto button = [this, tools](const QString &name, const QString &icon, const QString &hint,
                                       void (TfrmLogbook::*handler)()) {
-        QAction *action = tools->addAction(fnLogbookIcon(icon), hint);
+        QAction *action = tools->addAction(platform::fnToolIcon(icon), hint);
         action->setObjectName(name);
         action->setToolTip(hint);
         action->setStatusTip(hint);

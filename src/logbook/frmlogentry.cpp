@@ -74,7 +74,7 @@ bool EditLogEntry(int logSeq)
 
 TfrmLogEntry::TfrmLogEntry(foundation::Context &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_log(*context.frmData->qryLog),
-      m_dateFormat(fnDateFormat(QLocale()))
+      m_dateFormat(platform::fnDateFormat(QLocale()))
 {
     FormCreate();
     cboLog_Country->addItems(context.countryList->Names);
@@ -185,9 +185,9 @@ void TfrmLogEntry::subShowRow(const QString &changedColumn)
     lblLocation->setText(value("Location").toString());
     if (changedColumn.isEmpty() || changedColumn == QLatin1String("Log_Date")) {
         const double date = value("Log_Date").toDouble();
-        txtLog_Date->setText(date > 0
-                                 ? fnDateText(platform::daytime::toDate(date), m_dateFormat.locale)
-                                 : QString());
+        txtLog_Date->setText(
+            date > 0 ? platform::fnDateText(platform::daytime::toDate(date), m_dateFormat.locale)
+                     : QString());
     }
     subShowEditText(cboLog_Country, value("Log_Country"));
     subShowEditText(cboLog_Region, value("Log_Region"));
@@ -288,7 +288,7 @@ void TfrmLogEntry::cboLog_CountryPropertiesButtonClick(int level)
 void TfrmLogEntry::cxDBDateEdit1PropertiesValidate()
 {
     const QDate date =
-        subCompleteDate(txtLog_Date->text(), m_dateFormat.locale, QDate::currentDate());
+        platform::subCompleteDate(txtLog_Date->text(), m_dateFormat.locale, QDate::currentDate());
     // The editor then shows the date again in full, or nothing.
     m_log.setValue(QStringLiteral("Log_Date"),
                    date.isValid() ? QVariant(platform::daytime::fromDate(date)) : QVariant());

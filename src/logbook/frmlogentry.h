@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datecompletion.h"
 #include "hangman.h"
 #include "logentrysnapshot.h"
+#include "platform/datecompletion.h"
 
 #include <QDialog>
 
@@ -214,7 +214,7 @@ private:
 
     foundation::Context &m_context;
     platform::DataSet &m_log;
-    TDateFormat m_dateFormat;
+    platform::TDateFormat m_dateFormat;
     TLogEntrySnapshot m_entry;
     TLogEntrySnapshot m_opening;
     std::array<int, conditionCount> m_conditions{};

@@ -1,8 +1,8 @@
 #include "frmreport.h"
 
 #include "foundation/context.h"
-#include "logbookicons.h"
 #include "platform/dialogs.h"
+#include "platform_widgets/toolicons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,7 +101,7 @@ TfrmReport::~TfrmReport() = default;
 QAction *TfrmReport::addButton(const QString &icon, const QString &caption,
                                void (TfrmReport::*handler)())
 {
-    QAction *action = m_toolBar->addAction(fnLogbookIcon(icon), caption);
+    QAction *action = m_toolBar->addAction(platform::fnToolIcon(icon), caption);
     action->setToolTip(caption);
     connect(action, &QAction::triggered, this, handler);
     return action;

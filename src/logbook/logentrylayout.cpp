@@ -8,6 +8,7 @@
 #include "logentrypictures.h"
 #include "picturebutton.h"
 #include "platform/dataset.h"
+#include "platform_widgets/dateedit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -215,7 +216,7 @@ QWidget *TfrmLogEntry::buildPlaces()
     txtLog_Date->setToolTip(QStringLiteral("Type a day, or a day and a month: the rest is taken "
                                            "from today's date."));
     QAction *calendar =
-        txtLog_Date->addAction(QIcon(fnCalendarPicture()), QLineEdit::TrailingPosition);
+        txtLog_Date->addAction(QIcon(platform::fnCalendarPicture()), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Choose the date from a calendar"));
     connect(calendar, &QAction::triggered, this, &TfrmLogEntry::subPickDate);
     form->addRow(QStringLiteral("Date:"), txtLog_Date);

@@ -95,23 +95,6 @@ QPixmap fnTrendLinePicture()
     return picture;
 }
 
-QPixmap fnCalendarPicture()
-{
-    QPixmap picture = blankPicture(16, 16);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x54, 0x6e, 0x7a), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.5, 1.5);
-    painter.fillRect(QRectF(2, 3, 12, 3), QColor(0x1e, 0x88, 0xe5));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x54, 0x6e, 0x7a));
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 3; ++column)
-            painter.drawRect(QRectF(4 + column * 3, 8 + row * 3, 2, 2));
-    return picture;
-}
-
 QPixmap fnPlannerDiagram()
 {
     QPixmap picture = blankPicture(96, 48);

@@ -21,8 +21,6 @@ inline constexpr int trendScaleWidth = 50;
 QPixmap fnTrendScalePicture();
 // The mark that stands across the scale at this dive's level.
 QPixmap fnTrendLinePicture();
-// The button of the date editor that opens the calendar, 16 by 16.
-QPixmap fnCalendarPicture();
 // The dive-planner diagram: two dives and the surface interval between them.
 QPixmap fnPlannerDiagram();
 

@@ -1,15 +1,20 @@
 #include "fieldbinder.h"
 
+#include "dateedit.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -59,10 +64,24 @@ void FieldBinder::bind(QLineEdit *edit, const QString &column, int maxLength)
     add(column, [edit](const QVariant &v) { edit->setText(v.toString()); });
 }
 
-void FieldBinder::bind(QPlainTextEdit *edit, const QString &column)
+void FieldBinder::bind(QPlainTextEdit *edit, const QString &column, int maxLength)
 {
-    connect(edit, &QPlainTextEdit::textChanged, this,
-            [this, edit, column] { write(column, edit->toPlainText()); });
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, column, maxLength] {
+        const QString text = edit->toPlainText();
+        if (maxLength > 0 && text.size() > maxLength) {
+            // Cut what was typed or pasted past the column's width, never half a character.
+            int keep = maxLength;
+            if (text.at(keep - 1).isHighSurrogate())
+                --keep;
+            const int cursor = std::min(edit->textCursor().position(), keep);
+            edit->setPlainText(text.left(keep));
+            QTextCursor moved = edit->textCursor();
+            moved.setPosition(cursor);
+            edit->setTextCursor(moved);
+            return;
+        }
+        write(column, text);
+    });
     add(column, [edit](const QVariant &v) {
         if (edit->toPlainText() != v.toString())
             edit->setPlainText(v.toString());
@@ -104,6 +123,40 @@ void FieldBinder::bind(QTimeEdit *edit, const QString &column)
     connect(edit, &QTimeEdit::timeChanged, this,
             [this, column](const QTime &time) { write(column, daytime::fromTime(time)); });
     add(column, [edit](const QVariant &v) { edit->setTime(daytime::toTime(v.toDouble())); });
+}
+
+void FieldBinder::bind(TDateEdit *edit, const QString &column)
+{
+    connect(edit, &TDateEdit::dateEdited, this, [this, column](const QDate &date) {
+        write(column, date.isValid() ? QVariant(daytime::fromDate(date)) : QVariant());
+    });
+    add(column, [edit](const QVariant &v) {
+        const double days = v.toDouble();
+        edit->setDate(days > 0 ? daytime::toDate(days) : QDate());
+    });
+}
+
+void FieldBinder::bind(QComboBox *edit, const QString &column, int maxLength)
+{
+    if (maxLength > 0)
+        edit->lineEdit()->setMaxLength(maxLength);
+    connect(edit->lineEdit(), &QLineEdit::textEdited, this,
+            [this, column](const QString &text) { write(column, text); });
+    connect(edit, &QComboBox::activated, this,
+            [this, edit, column] { write(column, edit->currentText()); });
+    add(column, [edit](const QVariant &v) {
+        if (edit->currentText() != v.toString())
+            edit->setEditText(v.toString());
+    });
+}
+
+void FieldBinder::bindLookup(QComboBox *lookup, const QString &column)
+{
+    connect(lookup, &QComboBox::activated, this,
+            [this, lookup, column] { write(column, lookup->currentData()); });
+    add(column, [lookup](const QVariant &v) {
+        lookup->setCurrentIndex(v.isNull() ? -1 : lookup->findData(v));
+    });
 }
 
 } // namespace platform

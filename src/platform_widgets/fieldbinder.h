@@ -6,6 +6,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -16,6 +17,7 @@ class QTimeEdit;
 namespace platform {
 
 class DataSet;
+class TDateEdit;
 
 // Ties editor widgets to columns of a data set, as data-aware controls do: the
 // widgets show the current row, and typing puts the set into edit state.
@@ -28,13 +30,20 @@ public:
 
     // A line edit also takes the column's width as its maximum length.
     void bind(QLineEdit *edit, const QString &column, int maxLength = 0);
-    void bind(QPlainTextEdit *edit, const QString &column);
+    // A memo holds at most maxLength characters when it is given.
+    void bind(QPlainTextEdit *edit, const QString &column, int maxLength = 0);
     void bind(QSpinBox *edit, const QString &column);
     void bind(QDoubleSpinBox *edit, const QString &column);
     void bind(QCheckBox *edit, const QString &column);
     // Dates and times are day numbers in the data set.
     void bind(QDateEdit *edit, const QString &column);
     void bind(QTimeEdit *edit, const QString &column);
+    // An empty date editor leaves the column empty.
+    void bind(TDateEdit *edit, const QString &column);
+    // Free text with a drop-down of suggestions; maxLength as for a line edit.
+    void bind(QComboBox *edit, const QString &column, int maxLength = 0);
+    // A fixed list whose items carry the column's values as their data.
+    void bindLookup(QComboBox *lookup, const QString &column);
 
     // Shows the current row's values in every bound widget.
     void refresh();

@@ -2,6 +2,7 @@
 
 #include "engine/lasttendives.h"
 #include "engine/recordrules.h"
+#include "equipment/servicereminders.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/startup.h"
@@ -90,6 +91,14 @@ int runThalassix(int argc, char *argv[])
     context.lastTenDives = std::make_shared<engine::TLastTenDives>();
     context.logbookFilter = logbook::fnNewSearchFilter();
     logbook::subFillLogbookPictures(frmData);
+    try {
+        equipment::subCheckServiceReminders(context);
+    } catch (const platform::DbError &e) {
+        // The reminder only informs: the program starts without it.
+        dialogs.error(QStringLiteral("Thalassix could not check your equipment for services "
+                                     "that are due: %1")
+                          .arg(e.message()));
+    }
 
     TfrmCommandCentre frmCommandCentre(context, fnProgramWindows(context), fnHelpFile());
     frmCommandCentre.show();

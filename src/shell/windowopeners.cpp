@@ -3,6 +3,7 @@
 #include "calculators/widgets/frmcalculators.h"
 #include "diver/widgets/frmdiver.h"
 #include "diver/widgets/frmsettings.h"
+#include "equipment/widgets/frmequipmentlist.h"
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
@@ -20,6 +21,7 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     windows.ShowCalculators = [&context] { calculators::ShowCalculators(context); };
     windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
     windows.EditSettings = [&context] { diver::EditSettings(context); };
+    windows.ShowEquipmentList = [&context] { equipment::ShowEquipmentList(context); };
     return windows;
 }
 

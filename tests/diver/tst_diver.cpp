@@ -1,6 +1,6 @@
+#include "common/modalwindows.h"
 #include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
-#include "common/whenshown.h"
 #include "diver/experience.h"
 #include "diver/profile.h"
 #include "diver/qualifications.h"

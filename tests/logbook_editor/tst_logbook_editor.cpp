@@ -1,13 +1,13 @@
+#include "common/modalwindows.h"
 #include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
-#include "common/whenshown.h"
+#include "common/typing.h"
 #include "engine/lasttendives.h"
 #include "engine/planner.h"
 #include "engine/recalculation.h"
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
 #include "locations/catalogue.h"
-#include "logbook/datecompletion.h"
 #include "logbook/editlogentry.h"
 #include "logbook/frmlogentry.h"
 #include "logbook/frmreport.h"
@@ -17,6 +17,7 @@
 #include "logbook/starrating.h"
 #include "logbook/trendline.h"
 #include "platform/dataset.h"
+#include "platform/datecompletion.h"
 #include "platform/daytime.h"
 
 #include <QAction>
@@ -131,19 +132,6 @@ QStringList logbookFigures()
         rows.append(row.join(QLatin1Char(' ')));
     }
     return rows;
-}
-
-// Types text as the keyboard does: key by key, or as one composed input where the
-// keyboard has no key for a character.
-void typeText(QWidget *editor, const QString &text)
-{
-    bool keys = true;
-    for (QChar c : text)
-        keys = keys && c.unicode() < 0x80;
-    if (keys)
-        QTest::keyClicks(editor, text);
-    else
-        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, text, Qt::NoModifier);
 }
 
 // Moves the focus into an editor as the Tab key does, which selects what it holds, and
@@ -278,7 +266,7 @@ void TestLogbookEditor::dateCompletion()
     QFETCH(QLocale, locale);
     QFETCH(QString, typed);
     QFETCH(QDate, expected);
-    QCOMPARE(logbook::subCompleteDate(typed, locale, QDate(2021, 3, 14)), expected);
+    QCOMPARE(platform::subCompleteDate(typed, locale, QDate(2021, 3, 14)), expected);
 }
 
 void TestLogbookEditor::dateText_data()
@@ -295,7 +283,7 @@ void TestLogbookEditor::dateText()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
-    QCOMPARE(logbook::fnDateText(QDate(2021, 3, 5), locale), expected);
+    QCOMPARE(platform::fnDateText(QDate(2021, 3, 5), locale), expected);
 }
 
 void TestLogbookEditor::gearIndex_data()

@@ -8,6 +8,9 @@
 #include "engine/lasttendives.h"
 #include "engine/recalculation.h"
 #include "engine/recordrules.h"
+#include "equipment/widgets/frmequipment.h"
+#include "equipment/widgets/frmequipmentlist.h"
+#include "equipment/widgets/frmservice.h"
 #include "foundation/queries.h"
 #include "locations/catalogue.h"
 #include "locations/widgets/frmselectlocation.h"
@@ -275,6 +278,71 @@ void addDives(TestDatabase &db)
     db.context.logbookFilter = logbook::fnNewSearchFilter();
 }
 
+// Three pieces of gear, the regulator with two services.
+void addEquipment()
+{
+    struct Item
+    {
+        const char *name, *type, *makeModel, *size, *serial, *from, *notes;
+        QDate purchased, warrantyEnd, nextService;
+        int remind;
+    };
+    const Item items[] = {
+        {"Regulator", "Regulator", "Apeks XTX50", "", "XTX-20931", "Blue Water Divers, Sliema",
+         "Octopus hose replaced in 2022.\nDIN fitting.", QDate(2019, 5, 2), QDate(2021, 5, 2),
+         QDate(2024, 5, 2), 2},
+        {"Zoë's wetsuit", "Exposure suit", "Bare Velocity 7mm", "ML", "", "Dive shop Hurghada", "",
+         QDate(2021, 3, 18), QDate(2023, 3, 18), QDate(), 0},
+        {"Computer", "Dive computer", "Shearwater Peregrine", "", "PG-55120", "Online",
+         "Battery changed by the diver.", QDate(2022, 11, 30), QDate(2024, 11, 30),
+         QDate(2024, 11, 30), 1}};
+    int seq = 0;
+    const auto day = [](const QDate &date) {
+        return date.isValid() ? QVariant(platform::daytime::fromDate(date)) : QVariant();
+    };
+    for (const Item &item : items) {
+        ++seq;
+        QVERIFY(foundation::fnExecSQL(
+            QStringLiteral(
+                "INSERT INTO tblEquipment (Equipment_Seq, Equipment_Name, Equipment_Type, "
+                "Equipment_Make_Model, Equipment_Size, Equipment_Serial_Number, "
+                "Equipment_Purchased_From, Equipment_Notes, Equipment_Purchase_Date, "
+                "Equipment_Warranty_Expiry, Equipment_Next_Service, Remind_Seq) VALUES (:seq, "
+                ":name, :type, :model, :size, :serial, :from, :notes, :bought, :warranty, :next, "
+                ":remind)"),
+            {{QStringLiteral("seq"), seq},
+             {QStringLiteral("name"), QString::fromUtf8(item.name)},
+             {QStringLiteral("type"), QString::fromUtf8(item.type)},
+             {QStringLiteral("model"), QString::fromUtf8(item.makeModel)},
+             {QStringLiteral("size"), QString::fromUtf8(item.size)},
+             {QStringLiteral("serial"), QString::fromUtf8(item.serial)},
+             {QStringLiteral("from"), QString::fromUtf8(item.from)},
+             {QStringLiteral("notes"), QString::fromUtf8(item.notes)},
+             {QStringLiteral("bought"), day(item.purchased)},
+             {QStringLiteral("warranty"), day(item.warrantyEnd)},
+             {QStringLiteral("next"), day(item.nextService)},
+             {QStringLiteral("remind"), item.remind}}));
+    }
+    const struct
+    {
+        QDate date;
+        const char *company, *notes;
+    } services[] = {{QDate(2022, 5, 10), "Blue Water Divers",
+                     "Annual service: first and second stage overhauled, octopus hose replaced, "
+                     "intermediate pressure checked at 9.5 bar."},
+                    {QDate(2023, 5, 4), "Reef Tech Malta", "Annual service, no parts needed."}};
+    int serviceSeq = 0;
+    for (const auto &service : services)
+        QVERIFY(foundation::fnExecSQL(
+            QStringLiteral("INSERT INTO tblService (Service_Seq, Equipment_Seq, Service_Date, "
+                           "Service_Company, Service_Notes) VALUES (:seq, 1, :date, :company, "
+                           ":notes)"),
+            {{QStringLiteral("seq"), ++serviceSeq},
+             {QStringLiteral("date"), platform::daytime::fromDate(service.date)},
+             {QStringLiteral("company"), QString::fromUtf8(service.company)},
+             {QStringLiteral("notes"), QString::fromUtf8(service.notes)}}));
+}
+
 // Closes the logbook's windows before the data module goes.
 struct LogbookWindows
 {
@@ -312,6 +380,9 @@ private Q_SLOTS:
     void qualification();
     void settings_data();
     void settings();
+    void equipmentList();
+    void equipmentEditor();
+    void serviceEditor();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -636,6 +707,44 @@ void TestScreenshots::settings()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     saveScreenshot(window, name);
+}
+
+void TestScreenshots::equipmentList()
+{
+    TestDatabase db;
+    prepareLogbook(db);
+    addEquipment();
+    equipment::ShowEquipmentList(db.context);
+    std::unique_ptr<equipment::TfrmEquipmentList> window(equipment::frmEquipmentList());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(db.data->qryEquipmentList->locate(QStringLiteral("Equipment_Seq"), 1));
+    saveScreenshot(*window, QStringLiteral("equipmentlist"));
+}
+
+void TestScreenshots::equipmentEditor()
+{
+    TestDatabase db;
+    prepareLogbook(db);
+    addEquipment();
+    equipment::TfrmEquipment editor(db.context);
+    editor.subOpenEquipment(1);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    saveScreenshot(editor, QStringLiteral("equipment"));
+}
+
+void TestScreenshots::serviceEditor()
+{
+    TestDatabase db;
+    prepareLogbook(db);
+    addEquipment();
+    equipment::TfrmEquipment item(db.context);
+    item.subOpenEquipment(1);
+    equipment::TfrmService editor(db.context);
+    editor.subOpenService(1, 2);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    saveScreenshot(editor, QStringLiteral("service"));
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -1,5 +1,5 @@
+#include "common/modalwindows.h"
 #include "common/testdatabase.h"
-#include "common/whenshown.h"
 
 #include "engine/recordrules.h"
 #include "foundation/queries.h"

@@ -4,11 +4,11 @@
 #include "foundation/datamodule.h"
 #include "gaspanel.h"
 #include "locations/widgets/spiralimagecontrol.h"
-#include "logbook/logbookicons.h"
 #include "plannerpanel.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
 #include "platform/helptopics.h"
+#include "platform_widgets/toolicons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -89,7 +89,7 @@ void TfrmCalculators::buildActions()
     tools->setIconSize(QSize(28, 28));
     const auto button = [this, tools](const QString &name, const QString &icon, const QString &hint,
                                       void (TfrmCalculators::*handler)()) {
-        QAction *action = tools->addAction(logbook::fnLogbookIcon(icon), hint);
+        QAction *action = tools->addAction(platform::fnToolIcon(icon), hint);
         action->setObjectName(name);
         action->setToolTip(hint);
         connect(action, &QAction::triggered, this, handler);

@@ -10,9 +10,9 @@
 #include "foundation/queries.h"
 #include "foundation/textutil.h"
 #include "frmcourse.h"
-#include "logbook/datecompletion.h"
 #include "logbook/picturebutton.h"
 #include "platform/dataset.h"
+#include "platform/datecompletion.h"
 #include "platform/daytime.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
@@ -152,7 +152,7 @@ void TfrmDiver::subShowExperience()
     lblTotalDives->setText(QString::number(figures.totalDives));
     lblLastDive->setText(
         figures.lastDive > 0
-            ? logbook::fnDateText(platform::daytime::toDate(figures.lastDive), QLocale())
+            ? platform::fnDateText(platform::daytime::toDate(figures.lastDive), QLocale())
             : QString());
     lblTotalBottomTime->setText(foundation::fnMinutesText(figures.totalBottomTime, true));
     lblNightDives->setText(QString::number(figures.nightDives));

@@ -1,11 +1,11 @@
 #include "frmdiver.h"
 
-#include "logbook/datecompletion.h"
-#include "logbook/logbookicons.h"
 #include "logbook/picturebutton.h"
 #include "optionaldateedit.h"
 #include "platform/datasetmodel.h"
+#include "platform/datecompletion.h"
 #include "platform/daytime.h"
+#include "platform_widgets/toolicons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -54,7 +54,7 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
         const double day = value.toDouble();
-        return day > 0 ? logbook::fnDateText(platform::daytime::toDate(day), locale) : QString();
+        return day > 0 ? platform::fnDateText(platform::daytime::toDate(day), locale) : QString();
     }
 };
 
@@ -136,7 +136,7 @@ QWidget *TfrmDiver::subBuildQualificationsPage()
     auto *tools = new QHBoxLayout;
     const auto pictureButton = [&](const char *name, const char *icon, const char *hint) {
         auto *button = new logbook::TPictureButton(
-            logbook::fnLogbookIcon(QLatin1String(icon)).pixmap(64, 64), pictureButtonSize);
+            platform::fnToolIcon(QLatin1String(icon)).pixmap(64, 64), pictureButtonSize);
         button->setObjectName(QLatin1String(name));
         button->setToolTip(QLatin1String(hint));
         button->setAccessibleName(QLatin1String(hint));

@@ -1,6 +1,6 @@
 #include "optionaldateedit.h"
 
-#include "logbook/datecompletion.h"
+#include "platform/datecompletion.h"
 #include "platform/daytime.h"
 
 #include <QCalendarWidget>
@@ -38,7 +38,7 @@ void subMakeOptionalDate(QDateEdit *edit)
     edit->setMinimumDate(platform::daytime::toDate(0));
     edit->setSpecialValueText(QStringLiteral(" "));
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(logbook::fnDateEditFormat(QLocale()));
+    edit->setDisplayFormat(platform::fnDateEditFormat(QLocale()));
     edit->calendarWidget()->installEventFilter(new TEmptyDateCalendar(edit));
 }
 

@@ -1,6 +1,6 @@
 #include "datecompletion.h"
 
-namespace logbook {
+namespace platform {
 
 namespace {
 
@@ -177,4 +177,4 @@ QString fnDateText(const QDate &date, const QLocale &locale)
     return locale.toString(date, fnDateEditFormat(locale));
 }
 
-} // namespace logbook
+} // namespace platform

@@ -1,20 +1,20 @@
-#include "logbookicons.h"
+#include "toolicons.h"
 
 // Q_INIT_RESOURCE declares the registration function where it is used, so it must be
 // used outside any namespace. The library is static, so its resources are registered
 // by hand.
 static void loadResources()
 {
-    Q_INIT_RESOURCE(logbook);
+    Q_INIT_RESOURCE(toolicons);
 }
 
-namespace logbook {
+namespace platform {
 
-QIcon fnLogbookIcon(const QString &name)
+QIcon fnToolIcon(const QString &name)
 {
     static const bool loaded = (loadResources(), true);
     Q_UNUSED(loaded);
-    return QIcon(QStringLiteral(":/logbook/icons/") + name + QStringLiteral(".svg"));
+    return QIcon(QStringLiteral(":/tools/icons/") + name + QStringLiteral(".svg"));
 }
 
-} // namespace logbook
+} // namespace platform

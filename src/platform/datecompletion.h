@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace logbook {
+namespace platform {
 
 // The locale's short date format seen as three pieces around one separator:
 // "dd/MM/yyyy" gives '/' and "DD", "MM", "YYYY"; "M/d/yy" gives '/' and "M", "D", "YY".
@@ -41,4 +41,4 @@ QString fnDateEditFormat(const QLocale &locale);
 // The date as the date editor shows it.
 QString fnDateText(const QDate &date, const QLocale &locale);
 
-} // namespace logbook
+} // namespace platform

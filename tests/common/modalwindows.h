@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// Runs `act` once `find` finds the window it waits for: the way to drive a modal window
-// from the test that opens it.
+// Runs `act` once `find` finds the window it waits for: a test drives a modal window that
+// the code under test opens and waits for.
 inline void whenShown(const std::function<QWidget *()> &find,
                       const std::function<void(QWidget &)> &act)
 {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace foundation {
+class TfrmData;
+}
+namespace platform {
+class DataSet;
+}
+
+// The rows behind the equipment windows: items in tblEquipment and their services in
+// tblService, numbered by the program as the largest number + 1.
+namespace equipment {
+
+int fnNextEquipmentSeq();
+int fnNextServiceSeq();
+
+// Each type already given to an item, once, in alphabetical order.
+QStringList fnEquipmentTypes();
+
+// The width of a text column, for the editor that types it.
+int fnTextWidth(const QString &table, const QString &column);
+
+// Puts an item into qryEquipment: an existing one as it is saved, a new one (0) appended
+// with the next number. Opens qryServiceList on the item's services and returns its
+// Equipment_Seq. An item that is no longer saved throws platform::Error.
+int subOpenEquipment(foundation::TfrmData &data, int equipmentSeq);
+
+// True when the item in qryEquipment has no name (blanks only count as none).
+bool fnEquipmentNameMissing(const platform::DataSet &item);
+
+// Saves the item when it was changed or is new; nothing otherwise.
+void subPostEquipment(platform::DataSet &item);
+
+// Deletes an item. Its services stay in tblService. Throws platform::DbError when the
+// database refuses.
+void subDeleteEquipment(int equipmentSeq);
+
+// Puts a service of an item into qryService: an existing one (serviceSeq not 0) in edit
+// state, a new one appended for the item. A service that is no longer saved throws
+// platform::Error.
+void subOpenService(foundation::TfrmData &data, int equipmentSeq, int serviceSeq);
+
+// Saves the service in qryService, numbering it first when it is new.
+void subPostService(platform::DataSet &service);
+
+// Deletes one service. Throws platform::DbError when the database refuses.
+void subDeleteService(int serviceSeq);
+
+} // namespace equipment

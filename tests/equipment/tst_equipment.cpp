@@ -1,0 +1,778 @@
+#include "common/modalwindows.h"
+#include "common/recordedhelptopics.h"
+#include "common/testdatabase.h"
+#include "common/typing.h"
+#include "equipment/equipmentrecords.h"
+#include "equipment/servicereminders.h"
+#include "equipment/widgets/editequipment.h"
+#include "equipment/widgets/frmequipment.h"
+#include "equipment/widgets/frmequipmentlist.h"
+#include "equipment/widgets/frmservice.h"
+#include "foundation/queries.h"
+#include "platform/dataset.h"
+#include "platform/datecompletion.h"
+#include "platform/daytime.h"
+#include "platform/dberror.h"
+#include "platform_widgets/cardview.h"
+#include "platform_widgets/dateedit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using equipment::TfrmEquipment;
+using equipment::TfrmEquipmentList;
+using equipment::TfrmService;
+namespace daytime = platform::daytime;
+
+// An item of the reminder table: its Remind_Seq and the days from today to its next
+// service, none when null.
+using ReminderItems = QList<QPair<int, QVariant>>;
+
+namespace {
+
+const QString reminderText =
+    QStringLiteral("Reminder:\n\nYou have some equipment that is due for service.");
+const QString oddName = QStringLiteral("Zoë's \"Apeks\" XTX50 🐙");
+
+// A logbook opened as at start, with no equipment in it.
+struct Logbook
+{
+    Logbook()
+    {
+        db.open();
+        foundation::fnExecSQL(QStringLiteral("DELETE FROM tblEquipment"));
+        foundation::fnExecSQL(QStringLiteral("DELETE FROM tblService"));
+        foundation::subReopenQuery(*db.data->qryEquipmentList);
+    }
+    ~Logbook() { delete equipment::frmEquipmentList(); }
+    foundation::TfrmData &data() { return *db.data; }
+
+    TestDatabase db;
+};
+
+QVariant scalar(const QString &sql, const QVariantMap &params = {})
+{
+    QSqlQuery query = foundation::fnLocalRows(sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int count(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+void addItem(int seq, const QString &name, const QVariantMap &more = {})
+{
+    QVariantMap values{{QStringLiteral("Equipment_Seq"), seq},
+                       {QStringLiteral("Equipment_Name"), name}};
+    values.insert(more);
+    QStringList holders;
+    for (const QString &column : values.keys())
+        holders.append(QLatin1Char(':') + column);
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("INSERT INTO tblEquipment (%1) VALUES (%2)")
+            .arg(values.keys().join(QLatin1String(", ")), holders.join(QLatin1String(", "))),
+        values));
+}
+
+void addService(int seq, int equipmentSeq, const QDate &date, const QString &company)
+{
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("INSERT INTO tblService (Service_Seq, Equipment_Seq, Service_Date, "
+                       "Service_Company, Service_Notes) VALUES (:s, :e, :d, :c, 'Serviced')"),
+        {{QStringLiteral("s"), seq},
+         {QStringLiteral("e"), equipmentSeq},
+         {QStringLiteral("d"), daytime::fromDate(date)},
+         {QStringLiteral("c"), company}}));
+}
+
+// The date as the diver types it in this locale, day, month and year in the locale's order;
+// any numbers, so that dates that do not exist can be typed too.
+QString typedDate(int day, int month, int year)
+{
+    const platform::TDateFormat format = platform::fnDateFormat(QLocale());
+    QStringList parts;
+    for (const QString &piece : format.pieces)
+        parts.append(QString::number(piece.startsWith(QLatin1Char('D'))   ? day
+                                     : piece.startsWith(QLatin1Char('M')) ? month
+                                                                          : year));
+    return parts.join(format.separator);
+}
+
+void typeDate(platform::TDateEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->subValidate();
+}
+
+// Runs `drive` on the modal window of type W once it shows, then cancels it if `drive`
+// left it open, so that the test ends instead of waiting.
+template <typename W> void driveModal(const std::function<void(W &)> &drive)
+{
+    whenShown([] { return qobject_cast<W *>(QApplication::activeModalWidget()); },
+              [drive](QWidget &window) {
+                  auto &dialog = static_cast<W &>(window);
+                  drive(dialog);
+                  if (dialog.isVisible())
+                      dialog.reject();
+              });
+}
+
+// Adds a service through the service editor, as the diver does.
+void saveServiceWith(const QDate &date, const QString &company)
+{
+    driveModal<TfrmService>([date, company](TfrmService &editor) {
+        typeDate(editor.txtService_Date, typedDate(date.day(), date.month(), date.year()));
+        typeText(editor.txtService_Company, company);
+        editor.cmdSaveClick();
+    });
+}
+
+} // namespace
+
+class TestEquipment : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reminderRule_data();
+    void reminderRule();
+    void reminderAtStart_data();
+    void reminderAtStart();
+
+    void newItemNumber_data();
+    void newItemNumber();
+    void saveItem();
+    void saveItemWithoutName();
+    void textsHeldToColumnWidths();
+    void datesAcceptOnlyRealDates_data();
+    void datesAcceptOnlyRealDates();
+    void typeDropDown();
+
+    void addServiceToNewItemThenCancel();
+    void addServiceWithoutName();
+    void dateTypedBeforeAddService();
+    void serviceWithoutDate();
+    void nextServiceDateBelongsToItem_data();
+    void nextServiceDateBelongsToItem();
+    void deleteService_data();
+    void deleteService();
+    void failedServiceSaveKeepsEditorOpen();
+
+    void deleteItemKeepsServices_data();
+    void deleteItemKeepsServices();
+    void failedDeleteIsReported();
+    void listDetailsFollowCurrentRow();
+    void helpTopics_data();
+    void helpTopics();
+
+    void cardsWrapWithWidth();
+};
+
+void TestEquipment::reminderRule_data()
+{
+    QTest::addColumn<int>("remind");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("nextService");
+    QTest::addColumn<bool>("due");
+    const QDate today(2023, 6, 10);
+    QTest::newRow("week, in 7 days") << 1 << today << today.addDays(7) << true;
+    QTest::newRow("week, in 8 days") << 1 << today << today.addDays(8) << false;
+    QTest::newRow("week, today") << 1 << today << today << true;
+    QTest::newRow("week, past") << 1 << today << QDate(2020, 1, 1) << true;
+    QTest::newRow("month, 31 Jan to 28 Feb")
+        << 2 << QDate(2023, 1, 31) << QDate(2023, 2, 28) << true;
+    QTest::newRow("month, 31 Jan to 1 Mar")
+        << 2 << QDate(2023, 1, 31) << QDate(2023, 3, 1) << false;
+    QTest::newRow("month, leap year 29 Feb")
+        << 2 << QDate(2024, 1, 31) << QDate(2024, 2, 29) << true;
+    QTest::newRow("month, leap year 1 Mar")
+        << 2 << QDate(2024, 1, 31) << QDate(2024, 3, 1) << false;
+    QTest::newRow("month, same day next month")
+        << 2 << QDate(2023, 12, 15) << QDate(2024, 1, 15) << true;
+    QTest::newRow("month, a day later") << 2 << QDate(2023, 12, 15) << QDate(2024, 1, 16) << false;
+    QTest::newRow("month, past") << 2 << today << QDate(2023, 5, 1) << true;
+    QTest::newRow("no reminder, past") << 0 << today << QDate(2023, 5, 1) << false;
+    QTest::newRow("unknown reminder, past") << 3 << today << QDate(2023, 5, 1) << false;
+    QTest::newRow("week, no date") << 1 << today << QDate() << false;
+}
+
+void TestEquipment::reminderRule()
+{
+    QFETCH(int, remind);
+    QFETCH(QDate, today);
+    QFETCH(QDate, nextService);
+    QFETCH(bool, due);
+    const double next = nextService.isValid() ? daytime::fromDate(nextService) : 0.0;
+    QCOMPARE(equipment::fnServiceDue(remind, next, today), due);
+}
+
+void TestEquipment::reminderAtStart_data()
+{
+    QTest::addColumn<ReminderItems>("items");
+    QTest::addColumn<bool>("shown");
+    using Items = ReminderItems;
+    QTest::newRow("no equipment") << Items{} << false;
+    QTest::newRow("week, in 7 days") << Items{{1, 7}} << true;
+    QTest::newRow("week, in 8 days") << Items{{1, 8}} << false;
+    QTest::newRow("overdue") << Items{{2, -30}} << true;
+    QTest::newRow("no reminder or an unknown one") << Items{{0, -3}, {3, -3}} << false;
+    QTest::newRow("reminder without a date") << Items{{1, QVariant()}, {2, QVariant()}} << false;
+    QTest::newRow("several due, one message") << Items{{1, 2}, {2, 10}, {1, -400}} << true;
+    QTest::newRow("one due among others") << Items{{1, 30}, {0, -1}, {2, 20}} << true;
+}
+
+void TestEquipment::reminderAtStart()
+{
+    QFETCH(ReminderItems, items);
+    QFETCH(bool, shown);
+    Logbook logbook;
+    const QDate today(2023, 1, 31);
+    int seq = 0;
+    for (const auto &[remind, days] : items) {
+        ++seq;
+        addItem(seq, QStringLiteral("Item %1").arg(seq),
+                {{QStringLiteral("Remind_Seq"), remind},
+                 {QStringLiteral("Equipment_Next_Service"),
+                  days.isNull() ? QVariant()
+                                : QVariant(daytime::fromDate(today.addDays(days.toInt())))}});
+    }
+    const auto before = scalar(QStringLiteral("SELECT GROUP_CONCAT(Equipment_Next_Service || "
+                                              "'/' || Remind_Seq) FROM tblEquipment"));
+
+    equipment::subCheckServiceReminders(logbook.db.context, today);
+
+    QCOMPARE(logbook.db.dialogs.texts(), shown ? QStringList{reminderText} : QStringList{});
+    QCOMPARE(scalar(QStringLiteral("SELECT GROUP_CONCAT(Equipment_Next_Service || '/' || "
+                                   "Remind_Seq) FROM tblEquipment")),
+             before);
+}
+
+void TestEquipment::newItemNumber_data()
+{
+    QTest::addColumn<QList<int>>("existing");
+    QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty table") << QList<int>{} << QList<int>{} << 1;
+    QTest::newRow("largest + 1") << QList<int>{1, 2, 7} << QList<int>{} << 8;
+    QTest::newRow("deleted at the top is reused") << QList<int>{1, 2, 3} << QList<int>{3} << 3;
+    QTest::newRow("gaps stay") << QList<int>{1, 2, 3} << QList<int>{2} << 4;
+}
+
+void TestEquipment::newItemNumber()
+{
+    QFETCH(QList<int>, existing);
+    QFETCH(QList<int>, deleted);
+    QFETCH(int, expected);
+    Logbook logbook;
+    for (int seq : existing)
+        addItem(seq, QStringLiteral("Item %1").arg(seq));
+    for (int seq : deleted)
+        equipment::subDeleteEquipment(seq);
+
+    TfrmEquipment editor(logbook.db.context);
+    QCOMPARE(editor.subOpenEquipment(0), expected);
+    QCOMPARE(logbook.data().qryEquipment->state(), platform::DataSet::State::Insert);
+    typeText(editor.txtEquipment_Name, QStringLiteral("Fins"));
+    editor.cmdSaveClick();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(scalar(QStringLiteral("SELECT Equipment_Name FROM tblEquipment WHERE "
+                                   "Equipment_Seq = :s"),
+                    {{QStringLiteral("s"), expected}})
+                 .toString(),
+             QStringLiteral("Fins"));
+}
+
+void TestEquipment::saveItem()
+{
+    Logbook logbook;
+    TfrmEquipment editor(logbook.db.context);
+    const int seq = editor.subOpenEquipment(0);
+    typeText(editor.txtEquipment_Name, oddName);
+    editor.cboEquipment_Type->setFocus();
+    typeText(editor.cboEquipment_Type->lineEdit(), QStringLiteral("Régulateur"));
+    typeText(editor.txtEquipment_Serial_Number, QStringLiteral("SN-0042"));
+    typeDate(editor.cboEquipment_Purchase_Date, typedDate(14, 3, 2022));
+    // A warranty that ended before the purchase is allowed: it happens with used gear.
+    typeDate(editor.txtEquipment_Warranty_Expiry, typedDate(1, 1, 2021));
+    editor.cboRemind->setCurrentIndex(editor.cboRemind->findData(2));
+    Q_EMIT editor.cboRemind->activated(editor.cboRemind->currentIndex());
+    typeText(editor.txtEquipment_Notes, QStringLiteral("Octopus hose → 2024 ✓"));
+    editor.cmdSaveClick();
+
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QSqlQuery row = foundation::fnLocalRows(
+        QStringLiteral("SELECT Equipment_Name, Equipment_Type, Equipment_Serial_Number, "
+                       "Equipment_Purchase_Date, Equipment_Warranty_Expiry, "
+                       "Equipment_Next_Service, Remind_Seq, Equipment_Notes FROM tblEquipment "
+                       "WHERE Equipment_Seq = :s"),
+        {{QStringLiteral("s"), seq}});
+    QVERIFY(row.next());
+    QCOMPARE(row.value(0).toString(), oddName);
+    QCOMPARE(row.value(1).toString(), QStringLiteral("Régulateur"));
+    QCOMPARE(row.value(2).toString(), QStringLiteral("SN-0042"));
+    // Dates keep no time part.
+    QCOMPARE(row.value(3).toDouble(), daytime::fromDate(QDate(2022, 3, 14)));
+    QCOMPARE(row.value(4).toDouble(), daytime::fromDate(QDate(2021, 1, 1)));
+    // No next-service date is required, even with a reminder chosen.
+    QVERIFY(row.value(5).isNull());
+    QCOMPARE(row.value(6).toInt(), 2);
+    QCOMPARE(row.value(7).toString(), QStringLiteral("Octopus hose → 2024 ✓"));
+    QCOMPARE(count(QStringLiteral("tblEquipment")), 1);
+}
+
+void TestEquipment::saveItemWithoutName()
+{
+    Logbook logbook;
+    addItem(1, QStringLiteral("Mask"));
+    TfrmEquipment editor(logbook.db.context);
+    editor.subOpenEquipment(1);
+    editor.txtEquipment_Name->selectAll();
+    typeText(editor.txtEquipment_Name, QStringLiteral("   "));
+    editor.cmdSaveClick();
+
+    QCOMPARE(logbook.db.dialogs.texts(),
+             QStringList{QStringLiteral("Please select equipment name.")});
+    QCOMPARE(editor.result(), 0);
+    QCOMPARE(logbook.data().qryEquipment->state(), platform::DataSet::State::Edit);
+    QCOMPARE(scalar(QStringLiteral("SELECT Equipment_Name FROM tblEquipment")).toString(),
+             QStringLiteral("Mask"));
+}
+
+void TestEquipment::textsHeldToColumnWidths()
+{
+    Logbook logbook;
+    TfrmEquipment editor(logbook.db.context);
+    const int seq = editor.subOpenEquipment(0);
+    typeText(editor.txtEquipment_Name, QString(60, QLatin1Char('n')));
+    editor.txtEquipment_Notes->insertPlainText(QString(254, QLatin1Char('x')) +
+                                               QStringLiteral("🐠🐠"));
+    editor.cmdSaveClick();
+
+    const QString name =
+        scalar(QStringLiteral("SELECT Equipment_Name FROM tblEquipment")).toString();
+    QCOMPARE(name, QString(50, QLatin1Char('n')));
+    // Cut before a character that would not fit whole.
+    const QString notes =
+        scalar(QStringLiteral("SELECT Equipment_Notes FROM tblEquipment WHERE Equipment_Seq = :s"),
+               {{QStringLiteral("s"), seq}})
+            .toString();
+    QCOMPARE(notes, QString(254, QLatin1Char('x')));
+}
+
+void TestEquipment::datesAcceptOnlyRealDates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("a real date") << typedDate(28, 2, 2023) << QDate(2023, 2, 28);
+    QTest::newRow("29 February of a leap year") << typedDate(29, 2, 2024) << QDate(2024, 2, 29);
+    QTest::newRow("31 February") << typedDate(31, 2, 2023) << QDate();
+    QTest::newRow("29 February of another year") << typedDate(29, 2, 2023) << QDate();
+    QTest::newRow("letters") << QStringLiteral("soon") << QDate();
+    QTest::newRow("nothing") << QString() << QDate();
+}
+
+void TestEquipment::datesAcceptOnlyRealDates()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, expected);
+    Logbook logbook;
+    addItem(1, QStringLiteral("Computer"),
+            {{QStringLiteral("Equipment_Next_Service"), daytime::fromDate(QDate(2023, 5, 5))}});
+    TfrmEquipment editor(logbook.db.context);
+    editor.subOpenEquipment(1);
+    typeDate(editor.txtEquipment_Next_Service, typed);
+    QCOMPARE(editor.txtEquipment_Next_Service->date(), expected);
+    QCOMPARE(editor.txtEquipment_Next_Service->text().isEmpty(), !expected.isValid());
+    editor.cmdSaveClick();
+
+    const QVariant stored =
+        scalar(QStringLiteral("SELECT Equipment_Next_Service FROM tblEquipment"));
+    if (expected.isValid())
+        QCOMPARE(stored.toDouble(), daytime::fromDate(expected));
+    else
+        QVERIFY(stored.isNull());
+}
+
+void TestEquipment::typeDropDown()
+{
+    Logbook logbook;
+    addItem(1, QStringLiteral("Primary"),
+            {{QStringLiteral("Equipment_Type"), QStringLiteral("Regulator")}});
+    addItem(2, QStringLiteral("Jacket"),
+            {{QStringLiteral("Equipment_Type"), QStringLiteral("BCD")}});
+    addItem(3, QStringLiteral("Spare"),
+            {{QStringLiteral("Equipment_Type"), QStringLiteral("Regulator")}});
+    addItem(4, QStringLiteral("Knife"), {{QStringLiteral("Equipment_Type"), QString()}});
+    addItem(5, QStringLiteral("Torch"));
+
+    TfrmEquipment editor(logbook.db.context);
+    QStringList offered;
+    for (int i = 0; i < editor.cboEquipment_Type->count(); ++i)
+        offered.append(editor.cboEquipment_Type->itemText(i));
+    QCOMPARE(offered, (QStringList{QStringLiteral("BCD"), QStringLiteral("Regulator")}));
+}
+
+void TestEquipment::addServiceToNewItemThenCancel()
+{
+    Logbook logbook;
+    equipment::ShowEquipmentList(logbook.db.context);
+    TfrmEquipmentList &list = *equipment::frmEquipmentList();
+    QCOMPARE(logbook.data().qryEquipmentList->recordCount(), 0);
+
+    int serviceCards = -1;
+    driveModal<TfrmEquipment>([&serviceCards](TfrmEquipment &editor) {
+        typeText(editor.txtEquipment_Name, oddName);
+        saveServiceWith(QDate(2023, 4, 2), QStringLiteral("Blue Water Service"));
+        editor.cmdAddClick();
+        serviceCards = editor.cvCompany->model()->rowCount();
+        editor.cmdCancelClick();
+    });
+    list.cmdAddClick();
+
+    QCOMPARE(serviceCards, 1);
+    // The item was posted before its first service, and Cancel kept it.
+    QCOMPARE(
+        scalar(QStringLiteral("SELECT Equipment_Name FROM tblEquipment WHERE Equipment_Seq = 1"))
+            .toString(),
+        oddName);
+    QSqlQuery service = foundation::fnLocalRows(
+        QStringLiteral("SELECT Service_Seq, Equipment_Seq, Service_Date, Service_Company FROM "
+                       "tblService"));
+    QVERIFY(service.next());
+    QCOMPARE(service.value(0).toInt(), 1);
+    QCOMPARE(service.value(1).toInt(), 1);
+    QCOMPARE(service.value(2).toDouble(), daytime::fromDate(QDate(2023, 4, 2)));
+    QCOMPARE(service.value(3).toString(), QStringLiteral("Blue Water Service"));
+    QVERIFY(!service.next());
+    // The list shows the kept item at once.
+    QCOMPARE(logbook.data().qryEquipmentList->recordCount(), 1);
+    QCOMPARE(list.lblEquipment_Name->text(), oddName);
+}
+
+void TestEquipment::addServiceWithoutName()
+{
+    Logbook logbook;
+    TfrmEquipment editor(logbook.db.context);
+    editor.subOpenEquipment(0);
+    editor.cmdAddClick();
+
+    QCOMPARE(logbook.db.dialogs.texts(),
+             QStringList{QStringLiteral("Please select equipment name.")});
+    QCOMPARE(count(QStringLiteral("tblEquipment")), 0);
+    QCOMPARE(count(QStringLiteral("tblService")), 0);
+}
+
+void TestEquipment::dateTypedBeforeAddService()
+{
+    Logbook logbook;
+    TfrmEquipment editor(logbook.db.context);
+    editor.subOpenEquipment(0);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    typeText(editor.txtEquipment_Name, QStringLiteral("Tank"));
+    // The date is typed and the tool-bar button pressed without leaving the date editor.
+    editor.txtEquipment_Next_Service->setFocus();
+    QVERIFY(editor.txtEquipment_Next_Service->hasFocus());
+    typeText(editor.txtEquipment_Next_Service, typedDate(9, 9, 2025));
+    QString dueShown;
+    driveModal<TfrmService>([&dueShown](TfrmService &service) {
+        dueShown = service.lblEquipment_Next_Service->text();
+    });
+    editor.cmdAddClick();
+
+    QCOMPARE(dueShown, platform::fnDateText(QDate(2025, 9, 9), QLocale()));
+    QCOMPARE(scalar(QStringLiteral("SELECT Equipment_Next_Service FROM tblEquipment")).toDouble(),
+             daytime::fromDate(QDate(2025, 9, 9)));
+}
+
+void TestEquipment::serviceWithoutDate()
+{
+    Logbook logbook;
+    addItem(1, QStringLiteral("Drysuit"));
+    TfrmEquipment item(logbook.db.context);
+    item.subOpenEquipment(1);
+    TfrmService editor(logbook.db.context);
+    editor.subOpenService(1, 0);
+    typeText(editor.txtService_Company, QStringLiteral("Seals & Zips"));
+    typeDate(editor.txtService_Date, typedDate(31, 2, 2023));
+    editor.cmdSaveClick();
+
+    QCOMPARE(logbook.db.dialogs.texts(), QStringList{QStringLiteral("Please enter service date.")});
+    QCOMPARE(editor.result(), 0);
+    QCOMPARE(count(QStringLiteral("tblService")), 0);
+
+    // Once the date is given the same service saves, with the text typed before.
+    typeDate(editor.txtService_Date, typedDate(1, 3, 2023));
+    editor.cmdSaveClick();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(scalar(QStringLiteral("SELECT Service_Company FROM tblService WHERE Service_Seq = 1"))
+                 .toString(),
+             QStringLiteral("Seals & Zips"));
+}
+
+void TestEquipment::nextServiceDateBelongsToItem_data()
+{
+    QTest::addColumn<bool>("saveItem");
+    QTest::addColumn<QDate>("stored");
+    QTest::newRow("item saved") << true << QDate(2024, 4, 1);
+    QTest::newRow("item cancelled") << false << QDate(2023, 4, 1);
+}
+
+void TestEquipment::nextServiceDateBelongsToItem()
+{
+    QFETCH(bool, saveItem);
+    QFETCH(QDate, stored);
+    Logbook logbook;
+    addItem(1, QStringLiteral("Regulator"),
+            {{QStringLiteral("Equipment_Next_Service"), daytime::fromDate(QDate(2023, 4, 1))},
+             {QStringLiteral("Remind_Seq"), 1}});
+    addService(1, 1, QDate(2022, 4, 1), QStringLiteral("Old Shop"));
+
+    QString dueShown;
+    driveModal<TfrmEquipment>([&dueShown, saveItem](TfrmEquipment &editor) {
+        driveModal<TfrmService>([&dueShown](TfrmService &service) {
+            dueShown = service.lblEquipment_Next_Service->text();
+            typeText(service.txtService_Company, QStringLiteral(" & Sons"));
+            typeDate(service.txtEquipment_Next_Service, typedDate(1, 4, 2024));
+            service.cmdSaveClick();
+        });
+        editor.cvCompany->setCurrentCard(0);
+        editor.cmdEditClick();
+        if (saveItem)
+            editor.cmdSaveClick();
+        else
+            editor.cmdCancelClick();
+    });
+    QCOMPARE(equipment::EditEquipment(1), saveItem);
+
+    QCOMPARE(dueShown, platform::fnDateText(QDate(2023, 4, 1), QLocale()));
+    QCOMPARE(scalar(QStringLiteral("SELECT Equipment_Next_Service FROM tblEquipment")).toDouble(),
+             daytime::fromDate(stored));
+    // The service itself was saved with its own Save either way.
+    QCOMPARE(scalar(QStringLiteral("SELECT Service_Company FROM tblService")).toString(),
+             QStringLiteral("Old Shop & Sons"));
+}
+
+void TestEquipment::deleteService_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("yes") << true << QStringList{QStringLiteral("Newer")};
+    QTest::newRow("no") << false << QStringList{QStringLiteral("Newer"), QStringLiteral("Older")};
+}
+
+void TestEquipment::deleteService()
+{
+    QFETCH(bool, answer);
+    QFETCH(QStringList, left);
+    Logbook logbook;
+    addItem(1, QStringLiteral("Torch"));
+    addService(1, 1, QDate(2021, 1, 1), QStringLiteral("Older"));
+    addService(2, 1, QDate(2022, 1, 1), QStringLiteral("Newer"));
+    TfrmEquipment editor(logbook.db.context);
+    editor.subOpenEquipment(1);
+    // Newest first: the second card is the older service.
+    editor.cvCompany->setCurrentCard(1);
+    logbook.db.dialogs.queueAnswer(answer);
+    editor.cmdDeleteClick();
+
+    QCOMPARE(logbook.db.dialogs.texts(),
+             QStringList{QStringLiteral("Do you want to delete this ServiceEntry?")});
+    QStringList companies;
+    for (int row = 0; row < editor.cvCompany->model()->rowCount(); ++row)
+        companies.append(editor.cvCompany->model()->index(row, 1).data().toString());
+    QCOMPARE(companies, left);
+    QCOMPARE(count(QStringLiteral("tblService")), int(left.size()));
+}
+
+void TestEquipment::failedServiceSaveKeepsEditorOpen()
+{
+    Logbook logbook;
+    addItem(1, QStringLiteral("Hood"));
+    QVERIFY(
+        foundation::fnExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblService "
+                                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    TfrmEquipment item(logbook.db.context);
+    item.subOpenEquipment(1);
+    TfrmService editor(logbook.db.context);
+    editor.subOpenService(1, 0);
+    typeDate(editor.txtService_Date, typedDate(5, 5, 2023));
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, editor.cmdSaveClick());
+
+    QCOMPARE(editor.result(), 0);
+    QCOMPARE(logbook.data().qryService->state(), platform::DataSet::State::Insert);
+    QCOMPARE(count(QStringLiteral("tblService")), 0);
+    // Once the database takes it again, the same service saves once.
+    QVERIFY(foundation::fnExecSQL(QStringLiteral("DROP TRIGGER refuse")));
+    editor.cmdSaveClick();
+    QCOMPARE(count(QStringLiteral("tblService")), 1);
+}
+
+void TestEquipment::deleteItemKeepsServices_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("itemsLeft");
+    QTest::newRow("yes") << true << 1;
+    QTest::newRow("no") << false << 2;
+}
+
+void TestEquipment::deleteItemKeepsServices()
+{
+    QFETCH(bool, answer);
+    QFETCH(int, itemsLeft);
+    Logbook logbook;
+    addItem(1, QStringLiteral("Mask"));
+    addItem(2, oddName);
+    addService(1, 2, QDate(2022, 1, 1), QStringLiteral("A"));
+    addService(2, 2, QDate(2023, 1, 1), QStringLiteral("B"));
+    equipment::ShowEquipmentList(logbook.db.context);
+    TfrmEquipmentList &list = *equipment::frmEquipmentList();
+    QVERIFY(logbook.data().qryEquipmentList->locate(QStringLiteral("Equipment_Seq"), 2));
+    logbook.db.dialogs.queueAnswer(answer);
+    list.cmdDeleteClick();
+
+    QCOMPARE(logbook.db.dialogs.texts(),
+             QStringList{QStringLiteral("Do you want to delete this Equipment:\n") + oddName +
+                         QStringLiteral("?")});
+    QCOMPARE(count(QStringLiteral("tblEquipment")), itemsLeft);
+    QCOMPARE(logbook.data().qryEquipmentList->recordCount(), itemsLeft);
+    QCOMPARE(count(QStringLiteral("tblService")), 2);
+}
+
+void TestEquipment::failedDeleteIsReported()
+{
+    Logbook logbook;
+    addItem(1, QStringLiteral("Mask"));
+    QVERIFY(
+        foundation::fnExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblEquipment "
+                                             "BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    equipment::ShowEquipmentList(logbook.db.context);
+    logbook.db.dialogs.queueAnswer(true);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, equipment::frmEquipmentList()->cmdDeleteClick());
+    QCOMPARE(count(QStringLiteral("tblEquipment")), 1);
+    QCOMPARE(logbook.data().qryEquipmentList->recordCount(), 1);
+}
+
+void TestEquipment::listDetailsFollowCurrentRow()
+{
+    Logbook logbook;
+    addItem(1, QStringLiteral("Mask"),
+            {{QStringLiteral("Equipment_Notes"), QStringLiteral("Low volume")}});
+    addItem(2, QStringLiteral("Fins"),
+            {{QStringLiteral("Equipment_Next_Service"), daytime::fromDate(QDate(2024, 2, 29))}});
+    equipment::ShowEquipmentList(logbook.db.context);
+    TfrmEquipmentList &list = *equipment::frmEquipmentList();
+    logbook.data().qryEquipmentList->first();
+    QCOMPARE(list.lblEquipment_Name->text(), QStringLiteral("Mask"));
+    QCOMPARE(list.txtEquipment_Notes->toPlainText(), QStringLiteral("Low volume"));
+    QVERIFY(!list.imgPrevious->isEnabled());
+
+    list.imgNextClick();
+    QCOMPARE(list.lblEquipment_Name->text(), QStringLiteral("Fins"));
+    QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblEquipment_Next_Service"))->text(),
+             platform::fnDateText(QDate(2024, 2, 29), QLocale()));
+    QCOMPARE(list.tvEquipmentList->currentIndex().row(), 1);
+    QVERIFY(!list.imgNext->isEnabled());
+    list.imgPreviousClick();
+    QCOMPARE(list.lblEquipment_Name->text(), QStringLiteral("Mask"));
+}
+
+void TestEquipment::helpTopics_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("topic");
+    QTest::newRow("list, Help button") << "list"
+                                       << "cmdHelp" << 4;
+    QTest::newRow("list, Help on Equipment") << "list"
+                                             << "Help on Equipment" << 4;
+    QTest::newRow("list, Program Help") << "list"
+                                        << "Program Help" << 0;
+    QTest::newRow("equipment editor") << "equipment"
+                                      << "cmdHelp" << 8;
+    QTest::newRow("service editor") << "service"
+                                    << "cmdHelp" << 9;
+}
+
+void TestEquipment::helpTopics()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, command);
+    QFETCH(int, topic);
+    Logbook logbook;
+    RecordedHelpTopics help;
+    logbook.db.context.help = &help;
+    if (window == QLatin1String("list")) {
+        equipment::ShowEquipmentList(logbook.db.context);
+        TfrmEquipmentList &list = *equipment::frmEquipmentList();
+        QAction *action = list.findChild<QAction *>(command);
+        for (QAction *menu : list.menuBar()->actions())
+            for (QAction *item : menu->menu()->actions())
+                if (item->text() == command)
+                    action = item;
+        QVERIFY(action);
+        action->trigger();
+    } else if (window == QLatin1String("equipment")) {
+        TfrmEquipment editor(logbook.db.context);
+        editor.cmdHelp->click();
+    } else {
+        addItem(1, QStringLiteral("Mask"));
+        TfrmEquipment item(logbook.db.context);
+        item.subOpenEquipment(1);
+        TfrmService editor(logbook.db.context);
+        editor.subOpenService(1, 0);
+        editor.cmdHelp->click();
+    }
+    QCOMPARE(help.shown, QList<int>{topic});
+}
+
+void TestEquipment::cardsWrapWithWidth()
+{
+    QStandardItemModel model(5, 2);
+    for (int row = 0; row < 5; ++row) {
+        model.setItem(row, 0, new QStandardItem(QStringLiteral("Card %1").arg(row)));
+        model.setItem(row, 1, new QStandardItem(QStringLiteral("Company %1").arg(row)));
+    }
+    platform::TCardView view;
+    view.setModel(&model);
+    view.setCardWidth(200);
+    view.setCardLayout(0, {{QStringLiteral("Company:"), 1}});
+    const auto cardsInFirstLine = [&view, &model] {
+        int cards = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (view.visualRect(model.index(row, 0)).top() ==
+                view.visualRect(model.index(0, 0)).top())
+                ++cards;
+        return cards;
+    };
+    view.resize(450, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(cardsInFirstLine(), 2);
+    view.resize(900, 400);
+    QTRY_COMPARE(cardsInFirstLine(), 4);
+
+    QSignalSpy opened(&view, &platform::TCardView::cardDoubleClicked);
+    const QRect third = view.visualRect(model.index(2, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toInt(), 2);
+    QCOMPARE(view.currentCard(), 2);
+}
+
+QTEST_MAIN(TestEquipment)
+#include "tst_equipment.moc"
