@@ -11,12 +11,13 @@
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
 #include "platform/dataset.h"
+#include "platform/datecompletion.h"
 #include "platform/daytime.h"
 #include "platform/secrets.h"
+#include "platform_widgets/dateedit.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,13 @@ using diver::TfrmSettings;
 namespace daytime = platform::daytime;
 
 namespace {
+
+// Types a date as the diver does and leaves the editor.
+void typeDate(platform::TDateEdit *edit, QDate date)
+{
+    edit->setText(platform::fnDateText(date, QLocale()));
+    edit->subValidate();
+}
 
 // A logbook opened as at start, with the diver Ann O'Hara.
 struct Logbook
@@ -546,7 +554,7 @@ void TestDiver::addAndChangeRunTheQualificationEditor()
         editor.cboOrganisation->setCurrentIndex(editor.cboOrganisation->findText("TST"));
         editor.cboOrganisationClick();
         editor.cboQualification->setCurrentIndex(1);
-        editor.txtCertificate_Date->setDate(QDate(2022, 7, 1));
+        typeDate(editor.txtCertificate_Date, QDate(2022, 7, 1));
         editor.cmdOKClick();
     });
     window.cmdAddClick();
@@ -630,7 +638,7 @@ void TestDiver::newQualificationIsSavedWithItsStamp()
     window.cboOrganisationClick();
     QCOMPARE(window.cboQualification->currentText(), QStringLiteral("L3"));
     window.cboQualification->setCurrentIndex(1); // L4
-    window.txtCertificate_Date->setDate(QDate(2024, 4, 20));
+    typeDate(window.txtCertificate_Date, QDate(2024, 4, 20));
     const QString instructor = QStringLiteral("Zoë O'Neil \"Fin\" 🐬");
     window.txtInstructor_Name->setText(instructor);
     Q_EMIT window.txtInstructor_Name->textEdited(instructor);
@@ -683,7 +691,7 @@ void TestDiver::qualificationChecksBeforeSaving()
         window.cboOrganisationClick();
     }
     if (dated)
-        window.txtCertificate_Date->setDate(QDate(2024, 1, 2));
+        typeDate(window.txtCertificate_Date, QDate(2024, 1, 2));
     window.cmdOKClick();
     QCOMPARE(shownTexts(logbook.db.dialogs), QStringList{message});
     QVERIFY(window.result() != QDialog::Accepted);
@@ -727,7 +735,7 @@ void TestDiver::qualificationCancelDiscards()
     platform::DataSet &record = *logbook.db.data->qryDiverQualification;
     {
         TfrmCourse window(logbook.db.context, true, qualificationId);
-        window.txtCertificate_Date->setDate(QDate(2024, 1, 2));
+        typeDate(window.txtCertificate_Date, QDate(2024, 1, 2));
         QTest::keyClicks(window.txtNumber, "X1");
         window.reject();
     }
@@ -743,7 +751,7 @@ void TestDiver::failedQualificationSaveStoresNothing()
     Logbook logbook;
     addTestOrganisation();
     TfrmCourse window(logbook.db.context, true, 0);
-    window.txtCertificate_Date->setDate(QDate(2024, 1, 2));
+    typeDate(window.txtCertificate_Date, QDate(2024, 1, 2));
     QTest::keyClicks(window.txtNumber, "N7");
     breakRegistry();
     window.cmdOKClick();

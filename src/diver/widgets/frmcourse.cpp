@@ -15,8 +15,8 @@
 #include "platform/reportederrors.h"
 #include "platform_widgets/fieldbinder.h"
 
+#include "platform_widgets/dateedit.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +124,7 @@ void TfrmCourse::cboOrganisationClick()
 
 void TfrmCourse::cmdOKClick()
 {
+    platform::subFinishDateTyping(this);
     if (m_record.value(QStringLiteral("DiverQualification_Certificate_Date")).toDouble() <= 0) {
         m_context.dialogs->message(QStringLiteral("Please enter certificate date."));
         txtCertificate_Date->setFocus();

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -12,8 +11,9 @@ namespace foundation {
 struct Context;
 }
 namespace platform {
+class TDateEdit;
 class DataSet;
-}
+} // namespace platform
 
 namespace diver {
 
@@ -50,7 +50,7 @@ public:
     QLabel *lblDiver_Name = nullptr;
     QLabel *imgMale = nullptr;
     QLabel *imgFemale = nullptr;
-    QDateEdit *txtCertificate_Date = nullptr;
+    platform::TDateEdit *txtCertificate_Date = nullptr;
     QLineEdit *txtNumber = nullptr;
     QLineEdit *txtInstructor_Name = nullptr;
     QLineEdit *txtInstructor_Number = nullptr;

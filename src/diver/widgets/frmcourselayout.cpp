@@ -1,9 +1,8 @@
 #include "frmcourse.h"
 #include "logbook/gearfigure.h"
-#include "optionaldateedit.h"
+#include "platform_widgets/dateedit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -102,9 +101,8 @@ QFrame *TfrmCourse::subBuildCard()
     }
 
     auto *fields = new QFormLayout;
-    txtCertificate_Date = new QDateEdit;
+    txtCertificate_Date = new platform::TDateEdit;
     txtCertificate_Date->setObjectName(QStringLiteral("txtCertificate_Date"));
-    subMakeOptionalDate(txtCertificate_Date);
     txtNumber = newCardEdit("txtNumber");
     txtInstructor_Name = newCardEdit("txtInstructor_Name");
     txtInstructor_Number = newCardEdit("txtInstructor_Number");

@@ -19,8 +19,8 @@
 #include "platform/reportederrors.h"
 #include "platform_widgets/fieldbinder.h"
 
+#include "platform_widgets/dateedit.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +184,7 @@ void TfrmDiver::subClearButtonSelection()
 
 void TfrmDiver::cmdOKClick()
 {
+    platform::subFinishDateTyping(this);
     if (!fnIsEmailAddress(txtDiver_Email->text())) {
         m_context.dialogs->message(
             QStringLiteral("Please enter a valid e-mail address, such as name@example.com."));

@@ -4,7 +4,6 @@
 
 class QButtonGroup;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,8 +19,9 @@ namespace logbook {
 class TPictureButton;
 }
 namespace platform {
+class TDateEdit;
 class DataSet;
-}
+} // namespace platform
 
 namespace diver {
 
@@ -56,7 +56,7 @@ public:
 
     QTabWidget *pages = nullptr;
     QLineEdit *txtDiver_Name = nullptr;
-    QDateEdit *txtDiver_DOB = nullptr;
+    platform::TDateEdit *txtDiver_DOB = nullptr;
     QRadioButton *optMale = nullptr;
     QRadioButton *optFemale = nullptr;
     QSpinBox *txtDiver_Height = nullptr;

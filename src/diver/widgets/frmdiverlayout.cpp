@@ -1,15 +1,14 @@
 #include "frmdiver.h"
 
 #include "logbook/picturebutton.h"
-#include "optionaldateedit.h"
 #include "platform/datasetmodel.h"
 #include "platform/datecompletion.h"
 #include "platform/daytime.h"
+#include "platform_widgets/dateedit.h"
 #include "platform_widgets/toolicons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -80,9 +79,8 @@ QWidget *TfrmDiver::subBuildDetailsPage()
     txtDiver_Name = newLineEdit("txtDiver_Name", true);
     form->addRow(QStringLiteral("Diver Name:"), txtDiver_Name);
 
-    txtDiver_DOB = new QDateEdit;
+    txtDiver_DOB = new platform::TDateEdit;
     txtDiver_DOB->setObjectName(QStringLiteral("txtDiver_DOB"));
-    subMakeOptionalDate(txtDiver_DOB);
     form->addRow(QStringLiteral("Date of Birth:"), txtDiver_DOB);
 
     optMale = new QRadioButton(QStringLiteral("Male"));
