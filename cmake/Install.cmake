@@ -65,9 +65,9 @@ set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.thalassix.org)
-# The libraries come from dpkg-shlibdeps; the plug-ins Qt loads at run time do not: the
-# SQLite driver of the logbook and the SVG reader of the pictures.
+# The libraries come from dpkg-shlibdeps (libqt6svg6 with the SVG reader among them); the
+# SQLite driver of the logbook is a plug-in that Qt loads at run time, so it is named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, qt6-wayland")
 include(CPack)

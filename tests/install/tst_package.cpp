@@ -78,7 +78,7 @@ void TestPackage::packageDeclaresItsDependencies_data()
     QTest::newRow("Qt widgets, found in the executable") << "libqt6widgets6";
     QTest::newRow("Qt help, found in the executable") << "libqt6help6";
     QTest::newRow("SQLite driver, loaded at run time") << "libqt6sql6-sqlite";
-    QTest::newRow("SVG reader, loaded at run time") << "libqt6svg6";
+    QTest::newRow("SVG pictures and their reader") << "libqt6svg6";
 }
 
 void TestPackage::packageDeclaresItsDependencies()
@@ -96,8 +96,9 @@ void TestPackage::packageDeclaresItsDependencies()
 void TestPackage::lintianFindsNoError()
 {
     int exitCode = 0;
-    const QString report = run(QStringLiteral("lintian"),
-                               {QStringLiteral("--no-tag-display-limit"), m_package}, &exitCode);
+    const QString report =
+        run(QStringLiteral("lintian"),
+            {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_package}, &exitCode);
     const QStringList errors =
         report.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^E: ")));
     QVERIFY2(errors.isEmpty(), qPrintable(report));
