@@ -101,10 +101,10 @@ QString fnDefaultRemoteConnectionString()
 
 DatabaseSettings fnReadDatabaseSettings(const QString &executablePath)
 {
-    DatabaseSettings settings{fnDefaultDatabasePath(), fnDefaultRemoteConnectionString(),
-                              QFileInfo(executablePath).absolutePath() +
-                                  QStringLiteral("/Thalassix.dat")};
     const QFileInfo exe(executablePath);
+    DatabaseSettings settings{fnDefaultDatabasePath(), fnDefaultRemoteConnectionString(),
+                              platform::programDataFolderOf(exe.absolutePath()) +
+                                  QStringLiteral("/Thalassix.dat")};
     const QString iniPath =
         exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
     const QString section = QStringLiteral("Options");

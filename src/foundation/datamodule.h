@@ -38,7 +38,8 @@ struct DatabaseSettings
     QString seedDatabasePath;
 };
 
-// The default settings, overridden by the settings file beside the executable.
+// The default settings, overridden by the settings file beside the executable; the seed
+// database is the one in the program's data folder.
 DatabaseSettings fnReadDatabaseSettings(const QString &executablePath);
 QString fnDefaultDatabasePath();
 QString fnDefaultRemoteConnectionString();

@@ -35,7 +35,7 @@ QString collectionOf(const QString &helpFile)
 
 QString fnHelpFile()
 {
-    return platform::programFolder() + QStringLiteral("/Thalassix.qch");
+    return platform::programDataFolder() + QStringLiteral("/Thalassix.qch");
 }
 
 HelpService::HelpService(const QString &helpFile, QObject *parent)

@@ -12,7 +12,7 @@ namespace shell {
 
 class TfrmHelp;
 
-// The help file beside the executable.
+// The help file in the program's data folder.
 QString fnHelpFile();
 
 // Shows the topics of the help file, by context number, in our help window. Without

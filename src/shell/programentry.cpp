@@ -17,6 +17,7 @@
 #include "platform_widgets/qtdialogs.h"
 #include "platform_widgets/tapplication.h"
 
+#include <QIcon>
 #include <QProcess>
 
 #include <cstdio>
@@ -47,6 +48,9 @@ int runThalassix(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Thalassix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Thalassix"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The desktop entry's name, so that the desktop matches the windows to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.thalassix.Thalassix"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icons/thalassix.svg")));
 
     foundation::Context context;
     const foundation::CommandLine options =

@@ -7,6 +7,8 @@
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
+#include "platform/dialogs.h"
+#include "updaterules.h"
 
 namespace shell {
 
@@ -25,9 +27,14 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     return windows;
 }
 
-void subCheckForUpdates(foundation::Context &context, UpdateCheckMode)
+void subCheckForUpdates(foundation::Context &context, UpdateCheckMode mode,
+                        const QString &programFolder)
 {
     context.updateCheckPending = false;
+    if (!fnUpdatesThroughSystemPackages(programFolder))
+        return;
+    if (mode == UpdateCheckMode::Interactive)
+        context.dialogs->message(fnSystemPackagesUpdateText());
 }
 
 } // namespace shell

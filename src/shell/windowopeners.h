@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/paths.h"
+
+#include <QString>
+
 #include <functional>
 
 namespace foundation {
@@ -30,8 +34,11 @@ struct WindowOpeners
 // window is wired to its button and menu items.
 WindowOpeners fnProgramWindows(foundation::Context &context);
 
-// The program update check. Until the update window exists it only ends the pending
-// check of this run, so that the automatic check is tried once per run.
-void subCheckForUpdates(foundation::Context &context, UpdateCheckMode mode);
+// The program update check. It ends the pending check of this run, so that the automatic
+// check is tried once per run. A system-wide install downloads nothing: the interactive
+// check says that updates come through the system's packages. Until the update window
+// exists, a copy the diver can write is not checked further.
+void subCheckForUpdates(foundation::Context &context, UpdateCheckMode mode,
+                        const QString &programFolder = platform::programFolder());
 
 } // namespace shell

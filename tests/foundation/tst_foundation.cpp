@@ -283,7 +283,9 @@ void TestFoundation::settingsFileIsReadAsWritten()
     QCOMPARE(settings.remoteConnectionString, connection == QLatin1String("default")
                                                   ? foundation::fnDefaultRemoteConnectionString()
                                                   : connection);
-    QCOMPARE(settings.seedDatabasePath, t.folder() + QStringLiteral("/bin/Thalassix.dat"));
+    // No data beside the executable in bin/: the seed of an installed program.
+    QCOMPARE(settings.seedDatabasePath,
+             t.folder() + QStringLiteral("/share/thalassix/Thalassix.dat"));
 }
 
 void TestFoundation::badDatabaseSettingsAreToldAndTouchNothing_data()

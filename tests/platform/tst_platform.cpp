@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -91,6 +92,10 @@ private Q_SLOTS:
 
     void appDataFolder_data();
     void appDataFolder();
+    void programDataFolderOfEachLayout_data();
+    void programDataFolderOfEachLayout();
+    void folderWritability_data();
+    void folderWritability();
     void secretKeyFileLocation_data();
     void secretKeyFileLocation();
 
@@ -297,6 +302,78 @@ void TestPlatform::appDataFolder()
 
     setEnvironment("APPDATA", appData);
     QCOMPARE(platform::appDataFolder(), expected.replace(QStringLiteral("<data>"), path("data")));
+}
+
+// Each layout lists the files it holds below the temporary folder; the program's data
+// is found from the executable's folder.
+void TestPlatform::programDataFolderOfEachLayout_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree") << QStringList{"build/src/app/thalassix",
+                                               "build/src/app/Thalassix.dat",
+                                               "build/src/app/Thalassix.qch"}
+                                << "build/src/app"
+                                << "build/src/app";
+    QTest::newRow("install prefix")
+        << QStringList{"usr/bin/thalassix", "usr/share/thalassix/Thalassix.dat"} << "usr/bin"
+        << "usr/share/thalassix";
+    QTest::newRow("moved prefix") << QStringList{"opt/Thalassix 2/bin/thalassix",
+                                                 "opt/Thalassix 2/share/thalassix/Thalassix.dat"}
+                                  << "opt/Thalassix 2/bin/"
+                                  << "opt/Thalassix 2/share/thalassix";
+    QTest::newRow("copy with its data beside it")
+        << QStringList{"usb/bin/thalassix", "usb/bin/Thalassix.dat"} << "usb/bin"
+        << "usb/bin";
+    QTest::newRow("share without the data")
+        << QStringList{"usr/bin/thalassix", "usr/share/thalassix/Thalassix.qch"} << "usr/bin"
+        << "usr/share/thalassix";
+    QTest::newRow("no data, bin folder") << QStringList{"usr/bin/thalassix"} << "usr/bin"
+                                         << "usr/share/thalassix";
+    QTest::newRow("no data, other folder")
+        << QStringList{"build/src/app/thalassix"} << "build/src/app"
+        << "build/src/app";
+}
+
+void TestPlatform::programDataFolderOfEachLayout()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, program);
+    QFETCH(QString, expected);
+    for (const QString &file : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(path(file)).path()));
+        writeFile(path(file), "x");
+    }
+    QCOMPARE(programDataFolderOf(path(program)), path(expected));
+}
+
+void TestPlatform::folderWritability_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("forRootAlso");
+    QTest::newRow("own folder") << "data" << true << true;
+    QTest::newRow("read-only folder") << "read-only" << false << false;
+    QTest::newRow("missing folder") << "missing" << false << true;
+    QTest::newRow("kernel's file system") << "/proc" << false << true;
+}
+
+void TestPlatform::folderWritability()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, writable);
+    QFETCH(bool, forRootAlso);
+    if (!forRootAlso && geteuid() == 0)
+        QSKIP("root may write any folder whatever its permissions");
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("read-only")));
+    QFile::setPermissions(path("read-only"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString where = folder.startsWith(QLatin1Char('/')) ? folder : path(folder);
+
+    QCOMPARE(isFolderWritable(where), writable);
+    // The probe leaves nothing behind.
+    QCOMPARE(QDir(where).entryList({QStringLiteral(".thalassix-*")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestPlatform::secretKeyFileLocation_data()

@@ -32,6 +32,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -363,6 +366,7 @@ private Q_SLOTS:
     void mainWindow_data();
     void mainWindow();
     void aboutBox();
+    void programIcon();
     void helpWindow();
     void selectLocation_data();
     void selectLocation();
@@ -433,6 +437,22 @@ void TestScreenshots::aboutBox()
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     saveScreenshot(about, QStringLiteral("about"));
+}
+
+// The icon of the desktop menu at the sizes a desktop shows it.
+void TestScreenshots::programIcon()
+{
+    const QIcon icon(QStringLiteral(":/shell/icons/thalassix.svg"));
+    QWidget sizes;
+    auto *layout = new QHBoxLayout(&sizes);
+    for (const int size : {24, 48, 128}) {
+        auto *picture = new QLabel(&sizes);
+        picture->setPixmap(icon.pixmap(size, size));
+        layout->addWidget(picture, 0, Qt::AlignBottom);
+    }
+    sizes.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sizes));
+    saveScreenshot(sizes, QStringLiteral("program-icon"));
 }
 
 void TestScreenshots::helpWindow()

@@ -12,6 +12,7 @@
 #include "shell/frmhelp.h"
 #include "shell/helpbrowser.h"
 #include "shell/productinfo.h"
+#include "shell/updaterules.h"
 #include "shell/windowopeners.h"
 
 #include <QApplication>
@@ -214,6 +215,8 @@ private Q_SLOTS:
     void activationsOfTheWindow();
     void automaticUpdateCheck_data();
     void automaticUpdateCheck();
+    void updateCheckOfASystemWideInstall_data();
+    void updateCheckOfASystemWideInstall();
     void specialSynchronisationNeedsInternetIdentity_data();
     void specialSynchronisationNeedsInternetIdentity();
     void specialSynchronisationAsksFirst_data();
@@ -451,6 +454,37 @@ void TestShell::automaticUpdateCheck()
 
     QCOMPARE(shell.opened, QStringList(checks, QStringLiteral("automatic update check")));
     QCOMPARE(shell.db.context.updateCheckPending, pending && checks == 0);
+}
+
+// A program folder the diver cannot write is a system-wide install: its updates come
+// through the system's packages, which only the interactive check says.
+void TestShell::updateCheckOfASystemWideInstall_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<UpdateCheckMode>("mode");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("system-wide, interactive") << "/proc" << UpdateCheckMode::Interactive << true;
+    QTest::newRow("system-wide, automatic") << "/proc" << UpdateCheckMode::Automatic << false;
+    QTest::newRow("diver's own copy, interactive")
+        << "{own}" << UpdateCheckMode::Interactive << false;
+    QTest::newRow("missing folder, interactive")
+        << "/nonexistent/bin" << UpdateCheckMode::Interactive << true;
+}
+
+void TestShell::updateCheckOfASystemWideInstall()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(UpdateCheckMode, mode);
+    QFETCH(bool, told);
+    Shell shell;
+    programFolder.replace(QStringLiteral("{own}"), shell.db.folder());
+    shell.db.context.updateCheckPending = true;
+
+    subCheckForUpdates(shell.db.context, mode, programFolder);
+
+    QCOMPARE(shell.db.dialogs.texts(),
+             told ? QStringList{fnSystemPackagesUpdateText()} : QStringList());
+    QVERIFY(!shell.db.context.updateCheckPending);
 }
 
 void TestShell::specialSynchronisationNeedsInternetIdentity_data()
