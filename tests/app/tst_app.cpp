@@ -140,9 +140,11 @@ void TestApp::unusableLogbookIsToldAndLeftAlone()
                          QStringLiteral("--clear-groups"), program};
             program = QStringLiteral("setpriv");
         }
-        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner));
     }
+    // Qt accepts only a private runtime folder; any other would put the single-instance lock
+    // in the shared temporary folder, where another run's program may hold it.
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner));
 
     QProcess thalassix;
     thalassix.setProcessEnvironment(env);
