@@ -2,6 +2,7 @@
 
 #include "foundation/context.h"
 #include "frmabout.h"
+#include "locations/widgets/frmlocations.h"
 #include "logbook/frmlogbook.h"
 
 namespace shell {
@@ -13,6 +14,7 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
         subCheckForUpdates(context, mode);
     };
     windows.ShowAbout = [&context] { ShowAbout(context); };
+    windows.ShowLocations = [&context] { locations::ShowLocations(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
     return windows;
 }
