@@ -26,6 +26,16 @@ PlaceNode *countryNode(PlaceTree &tree, const std::shared_ptr<TCountry> &country
     return node;
 }
 
+PlaceNode *showNewRegion(PlaceTree &tree, const std::shared_ptr<TCountry> &country,
+                         PlaceNode *countryNode, const std::shared_ptr<TRegion> &region)
+{
+    TRegionList &regions = *country->Regions;
+    if (!regions.FindBySeq(region->Seq))
+        regions.append(region);
+    regions.SortByName();
+    return showChild(tree, countryNode, region, regions);
+}
+
 bool prepareSharing(platform::DataSet &row, const QString &prefix, bool changed,
                     const QString &question, const std::function<bool(const QString &)> &ask,
                     double now)

@@ -17,23 +17,15 @@ namespace {
 PlaceNode *showNewRegion(PlaceTree &tree, const std::shared_ptr<TCountry> &country, qint32 seq,
                          const QString &name)
 {
-    TRegionList &regions = *country->Regions;
-    PlaceNode *countryNode = savesteps::countryNode(tree, country);
-    PlaceNode *regionNode = nullptr;
-    if (auto known = regions.FindBySeq(seq)) {
-        known->Name = name;
-        regionNode = tree.findChildBySeq(countryNode, seq);
-        if (regionNode)
-            regionNode->setPlace(known);
-    } else {
-        auto region = std::make_shared<TRegion>();
+    std::shared_ptr<TRegion> region = country->Regions->FindBySeq(seq);
+    if (!region) {
+        region = std::make_shared<TRegion>();
         region->Seq = seq;
-        region->Name = name;
-        regions.append(region);
-        regions.SortByName();
-        regionNode = tree.addNode(countryNode, name, fnPlacePicture(0), region);
-        tree.placeSorted(regionNode);
+        region->Locations = std::make_unique<TLocationList>();
     }
+    region->Name = name;
+    PlaceNode *countryNode = savesteps::countryNode(tree, country);
+    PlaceNode *regionNode = savesteps::showNewRegion(tree, country, countryNode, region);
     tree.expand(countryNode);
     if (regionNode)
         tree.select(regionNode);

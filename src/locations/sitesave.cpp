@@ -35,6 +35,7 @@ NewSitePlaces writeNewSitePlaces(TCountryList &countries, const TSiteEdit &edit,
     places.region = places.country->Regions->FindByName(edit.regionName);
     if (!places.region) {
         places.region = std::make_shared<TRegion>();
+        places.region->Locations = std::make_unique<TLocationList>();
         places.region->Seq = fnNextSeq(QStringLiteral("tblRegion"), QStringLiteral("Region_Seq"));
         places.region->Name = edit.regionName;
         places.region->Save(places.country->ID);
@@ -52,37 +53,25 @@ NewSitePlaces writeNewSitePlaces(TCountryList &countries, const TSiteEdit &edit,
 // The new site and its region in the lists and the tree, once they are written.
 PlaceNode *showNewSite(PlaceTree &tree, const NewSitePlaces &places, const QString &siteName)
 {
-    TRegionList &regions = *places.country->Regions;
     PlaceNode *countryNode = savesteps::countryNode(tree, places.country);
     PlaceNode *regionNode = nullptr;
-    if (places.regionIsNew) {
-        regions.append(places.region);
-        regions.SortByName();
-        regionNode = tree.addNode(countryNode, places.region->Name,
-                                  fnPlacePicture(places.region->ID), places.region);
-        tree.placeSorted(regionNode);
-    } else {
+    if (places.regionIsNew)
+        regionNode = savesteps::showNewRegion(tree, places.country, countryNode, places.region);
+    else
         regionNode = tree.findChild(countryNode, places.region->Name);
-    }
     places.region->LoadLocations();
     TLocationList &sites = *places.region->Locations;
-    PlaceNode *siteNode = nullptr;
-    if (auto known = sites.FindBySeq(places.siteSeq)) {
-        known->Name = siteName;
-        siteNode = regionNode ? tree.findChildBySeq(regionNode, places.siteSeq) : nullptr;
-        if (siteNode)
-            siteNode->setPlace(known);
-    } else {
-        auto site = std::make_shared<TLocation>();
+    std::shared_ptr<TLocation> site = sites.FindBySeq(places.siteSeq);
+    if (!site) {
+        site = std::make_shared<TLocation>();
         site->Seq = places.siteSeq;
-        site->Name = siteName;
         sites.append(site);
-        sites.SortByName();
-        if (regionNode) {
-            siteNode = tree.addNode(regionNode, siteName, fnPlacePicture(0), site);
-            tree.placeSorted(siteNode);
-        }
     }
+    site->Name = siteName;
+    sites.SortByName();
+    PlaceNode *siteNode =
+        regionNode ? savesteps::showChild(tree, regionNode, site, *places.region->Locations)
+                   : nullptr;
     tree.expand(countryNode);
     if (regionNode)
         tree.expand(regionNode);
