@@ -110,7 +110,7 @@ struct ContinentColours
 // One hue per continent: muted at rest, lighter under the mouse, strong when selected.
 ContinentColours coloursOf(int continent)
 {
-    static const std::array<int, continentCount + 1> hues{0, 28, 110, 220, 45, 350, 175};
+    static const std::array<int, continentCount + 1> hues{0, 15, 110, 220, 50, 320, 175};
     if (continent < 1 || continent > continentCount)
         return {QColor(0xd6, 0xd2, 0xc8), QColor(0xd6, 0xd2, 0xc8), QColor(0xd6, 0xd2, 0xc8)};
     const int hue = hues.at(std::size_t(continent));

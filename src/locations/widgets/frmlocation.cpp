@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -100,6 +101,7 @@ void TfrmLocation::subOpen(const QString &countryName, const QString &regionName
     if (existing) {
         const bool local = m_site.value(QStringLiteral("Location_ID")).toInt() == 0;
         txtLocation_Name->setVisible(local);
+        memLocation_Overview->setReadOnly(!local);
         lblLocation_Name->setVisible(!local);
         lblLocation_Name->setText(m_site.value(QStringLiteral("Location_Name")).toString());
         const bool author = m_site.value(QStringLiteral("Location_Author_ID")).toInt() == diverId;

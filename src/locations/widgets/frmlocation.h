@@ -68,6 +68,7 @@ public:
     QLineEdit *txtLocation_Name = nullptr;
     QLabel *lblLocation_Name = nullptr;
     QComboBox *cboLocationType = nullptr;
+    QPlainTextEdit *memLocation_Overview = nullptr;
     QSpinBox *spnLocation_Depth = nullptr;
     TLevelPicture *imgLevel = nullptr;
     QWidget *panLevel = nullptr;

@@ -41,7 +41,7 @@ namespace locations {
 
 namespace {
 
-constexpr int leftPanelWidth = 250;
+constexpr int leftPanelWidth = 260;
 constexpr int pictureWidth = 440;
 
 QLabel *fixedText(QWidget *parent)
@@ -123,7 +123,7 @@ void TfrmLocation::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
-    resize(leftPanelWidth + pictureWidth + 90, 560);
+    resize(leftPanelWidth + pictureWidth + 230, 580);
 }
 
 QWidget *TfrmLocation::placePicker(QLineEdit *&editor, QLabel *&label, int depth, QWidget *parent)
@@ -224,8 +224,9 @@ QWidget *TfrmLocation::buildLeftPanel()
         m_binder->bind(box, QLatin1String(column));
         extras->addWidget(box);
     }
-    form->addRow(QStringLiteral("Extra information:"), extras);
     layout->addLayout(form);
+    caption("Extra information:");
+    layout->addLayout(extras);
     caption("My notes:");
     auto *notes = new QPlainTextEdit(panel);
     m_binder->bind(notes, QStringLiteral("Location_Notes"));
@@ -237,8 +238,8 @@ QWidget *TfrmLocation::buildInformationPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    auto *overview = new QPlainTextEdit(page);
-    m_binder->bind(overview, QStringLiteral("Location_Overview"));
+    memLocation_Overview = new QPlainTextEdit(page);
+    m_binder->bind(memLocation_Overview, QStringLiteral("Location_Overview"));
     auto *whatToSee = new QPlainTextEdit(page);
     m_binder->bind(whatToSee, QStringLiteral("Location_What_To_See"));
     auto *rating = new QHBoxLayout;
@@ -254,7 +255,7 @@ QWidget *TfrmLocation::buildInformationPage()
     panAuthor = new TAuthorLinks(page);
     author->addWidget(panAuthor, 1);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("Overview:"), page));
-    layout->addWidget(overview, 1);
+    layout->addWidget(memLocation_Overview, 1);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("What to see:"), page));
     layout->addWidget(whatToSee, 1);
     layout->addLayout(rating);

@@ -135,8 +135,8 @@ QWidget *TfrmRegion::buildInformationPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    auto *overview = new QPlainTextEdit(page);
-    m_binder->bind(overview, QStringLiteral("Region_Overview"));
+    memRegion_Overview = new QPlainTextEdit(page);
+    m_binder->bind(memRegion_Overview, QStringLiteral("Region_Overview"));
     auto *bestTime = new QPlainTextEdit(page);
     m_binder->bind(bestTime, QStringLiteral("Region_Best_Time"));
     editorparts::subLimitLength(bestTime, 255);
@@ -146,7 +146,7 @@ QWidget *TfrmRegion::buildInformationPage()
     author->addWidget(editorparts::fnCaption(QStringLiteral("Author:"), page));
     author->addWidget(panAuthor, 1);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("Overview:"), page));
-    layout->addWidget(overview, 1);
+    layout->addWidget(memRegion_Overview, 1);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("Best time to visit:"), page));
     layout->addWidget(bestTime);
     layout->addLayout(author);
@@ -185,6 +185,7 @@ void TfrmRegion::subOpen(const QString &countryName, int regionSeq)
     if (existing) {
         const bool local = m_region->value(QStringLiteral("Region_ID")).toInt() == 0;
         txtRegion_Name->setVisible(local);
+        memRegion_Overview->setReadOnly(!local);
         lblRegion_Name->setVisible(!local);
         lblRegion_Name->setText(m_region->value(QStringLiteral("Region_Name")).toString());
         const bool author = m_region->value(QStringLiteral("Region_Author_ID")).toInt() == diverId;

@@ -51,6 +51,7 @@ public:
     QLineEdit *txtRegion_Name = nullptr;
     QLabel *lblRegion_Name = nullptr;
     QPlainTextEdit *memRegion_Notes = nullptr;
+    QPlainTextEdit *memRegion_Overview = nullptr;
     QTabWidget *pgRegion = nullptr;
     QWidget *tsSharing = nullptr;
     TAuthorLinks *panAuthor = nullptr;
