@@ -1,5 +1,6 @@
 #include "common/testdatabase.h"
 #include "foundation/queries.h"
+#include "locations/addplace.h"
 #include "locations/catalogue.h"
 #include "locations/country.h"
 #include "locations/difficulty.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -188,6 +190,8 @@ private Q_SLOTS:
     void browserRefusesToDeleteGlobalPlaces_data();
     void browserRefusesToDeleteGlobalPlaces();
     void browserEditReturnsFromSearchToSharedList();
+    void browserOverviewEditsItsOwnRow();
+    void browserDeletesALocalRegion();
     void newPlaceDialog_data();
     void newPlaceDialog();
     void editorDifficulty();
@@ -972,6 +976,68 @@ void TestLocationsBrowser::browserEditReturnsFromSearchToSharedList()
     QVERIFY(browser.tvLocations->topLevelItemCount() > 1);
     QCOMPARE(fnPlaceNode(browser.tvLocations->currentItem())->country(),
              catalogue.countries().FindByName(QStringLiteral("Egypt")));
+}
+
+// A place added from a dive log after the browser opened is not in the browser's
+// queries yet: its overview must not edit the row that happens to be current.
+void TestLocationsBrowser::browserOverviewEditsItsOwnRow()
+{
+    Catalogue catalogue;
+    TfrmLocations browser(catalogue.db.context);
+    browser.imgWorldMouseDown(QPoint(220, 140));
+    subAddPlace(catalogue.countries(), QStringLiteral("Egypt"), QStringLiteral("El Quseir"),
+                QStringLiteral("Elphinstone"));
+    QTreeWidgetItem *egypt = rootNamed(*browser.tvLocations, QStringLiteral("Egypt"));
+    browser.tvLocations->setCurrentItem(egypt);
+    QTreeWidgetItem *quseir = nullptr;
+    for (int i = 0; i < egypt->childCount(); ++i)
+        if (egypt->child(i)->text(0) == QLatin1String("El Quseir"))
+            quseir = egypt->child(i);
+    QVERIFY(quseir);
+    browser.tvLocations->setCurrentItem(quseir);
+    QVERIFY(!browser.memRegion_Overview->isReadOnly());
+    QCOMPARE(browser.memRegion_Overview->toPlainText(), QString());
+    QTest::keyClicks(browser.memRegion_Overview, QStringLiteral("Sheltered bay"));
+    browser.tvLocations->setCurrentItem(egypt);
+    QCOMPARE(foundation::fnLocalText(QStringLiteral("SELECT Region_Overview FROM tblRegion "
+                                                    "WHERE Region_Name = 'El Quseir'")),
+             QStringLiteral("Sheltered bay"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_Overview = "
+                                  "'Sheltered bay'")),
+             1);
+}
+
+void TestLocationsBrowser::browserDeletesALocalRegion()
+{
+    Catalogue catalogue;
+    TCountry &egyptRecord = *catalogue.countries().FindByName(QStringLiteral("Egypt"));
+    const qint32 region = addRegion(egyptRecord, QStringLiteral("My Bay"));
+    addSite(region, QStringLiteral("My Reef"));
+    TfrmLocations browser(catalogue.db.context);
+    browser.imgWorldMouseDown(QPoint(220, 140));
+    QTreeWidgetItem *egypt = rootNamed(*browser.tvLocations, QStringLiteral("Egypt"));
+    browser.tvLocations->setCurrentItem(egypt);
+    const int regions = egypt->childCount();
+    QTreeWidgetItem *bay = nullptr;
+    for (int i = 0; i < egypt->childCount(); ++i)
+        if (egypt->child(i)->text(0) == QLatin1String("My Bay"))
+            bay = egypt->child(i);
+    QVERIFY(bay);
+    browser.tvLocations->setCurrentItem(bay);
+    catalogue.db.dialogs.queueAnswer(true);
+    browser.cmdDeleteClick();
+    QCOMPARE(catalogue.db.dialogs.texts(),
+             QStringList{"Do you want to delete Region My Bay and ALL Locations within it?"});
+    QCOMPARE(egypt->childCount(), regions - 1);
+    QVERIFY(!egyptRecord.Regions->FindByName(QStringLiteral("My Bay")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Region_Seq = :r"),
+                   {{QStringLiteral("r"), region}}),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_Name = "
+                                  "'My Reef'")),
+             1);
+    QVERIFY(catalogue.db.context.logbookChanged);
+    QCOMPARE(browser.cboLookFor->findText(QStringLiteral("My Reef")) >= 0, true);
 }
 
 void TestLocationsBrowser::newPlaceDialog_data()

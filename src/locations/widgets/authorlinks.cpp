@@ -56,6 +56,16 @@ void TAuthorLinks::subShow(const platform::DataSet &row, const QString &prefix)
     subLayout();
 }
 
+void TAuthorLinks::subClear()
+{
+    lblAuthor_Name->clear();
+    for (std::size_t i = 0; i < imgLinks.size(); ++i) {
+        m_addresses.at(i).clear();
+        imgLinks.at(i)->hide();
+    }
+    subLayout();
+}
+
 void TAuthorLinks::subLayout()
 {
     lblAuthor_Name->adjustSize();

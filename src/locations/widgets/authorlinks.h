@@ -24,6 +24,8 @@ public:
 
     // Shows the author and links of the current row; prefix is "Region" or "Location".
     void subShow(const platform::DataSet &row, const QString &prefix);
+    // No author and no links.
+    void subClear();
 
     QLabel *lblAuthor_Name;
     std::array<QToolButton *, 6> imgLinks{};

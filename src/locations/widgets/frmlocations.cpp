@@ -40,6 +40,16 @@ constexpr int locationsTopic = 1;
 constexpr int programTopic = 0;
 constexpr int formWidth = 911;
 
+// Moves the set to the row of that key, re-reading it once when the row is newer than the
+// set (a place added since it was opened). False when the row does not exist.
+bool locateFresh(platform::DataSet &set, const QString &column, const QVariant &key)
+{
+    if (set.isOpen() && set.locate(column, key))
+        return true;
+    foundation::subReopenQuery(set);
+    return set.locate(column, key);
+}
+
 // A node's level: 0 country, 1 region, 2 dive site.
 int levelOf(const QTreeWidgetItem *node)
 {
@@ -211,23 +221,38 @@ void TfrmLocations::tvLocationsChange(QTreeWidgetItem *node)
         subShowPanel(panCountry);
         subListOperators(OperatorPlace::Country, country->ID, node->text(0));
     } else if (region) {
-        data.qryRegion->locate(QStringLiteral("Region_Seq"), region->Seq);
+        const bool regionRow =
+            locateFresh(*data.qryRegion, QStringLiteral("Region_Seq"), region->Seq);
         subListOperators(OperatorPlace::Region, region->ID, node->text(0));
         if (level == 1) {
             lblRegion_Name->setText(region->Name);
             lblRegion_Country->setText(node->parent()->text(0));
-            memRegion_Overview->setReadOnly(region->ID > 0);
-            panRegion_Author->subShow(*data.qryRegion, QStringLiteral("Region"));
+            // Never let the overview of another row be edited in its place.
+            memRegion_Overview->setReadOnly(region->ID > 0 || !regionRow);
+            if (!regionRow)
+                memRegion_Overview->clear();
+            if (regionRow)
+                panRegion_Author->subShow(*data.qryRegion, QStringLiteral("Region"));
+            else
+                panRegion_Author->subClear();
             subShowPanel(panRegion);
         } else {
             const auto site = place->location();
-            data.qryLocationList->locate(QStringLiteral("Location_Seq"), site->Seq);
+            const bool siteRow =
+                locateFresh(*data.qryLocationList, QStringLiteral("Location_Seq"), site->Seq);
             lblLocation_Name->setText(site->Name);
             lblLocation_Place->setText(region->Name + QStringLiteral(", ") +
                                        node->parent()->parent()->text(0));
-            memLocation_Overview->setReadOnly(site->ID > 0);
-            panLocation_Author->subShow(*data.qryLocationList, QStringLiteral("Location"));
-            subShowStars();
+            memLocation_Overview->setReadOnly(site->ID > 0 || !siteRow);
+            if (!siteRow)
+                memLocation_Overview->clear();
+            if (siteRow) {
+                panLocation_Author->subShow(*data.qryLocationList, QStringLiteral("Location"));
+                subShowStars();
+            } else {
+                panLocation_Author->subClear();
+                lblVotes->clear();
+            }
             subShowPanel(panLocation);
         }
     }
@@ -366,6 +391,8 @@ void TfrmLocations::subAfterChange()
 {
     subFillLookFor();
     m_context.logbookChanged = true;
+    // The details of the selected place show what was saved.
+    tvLocationsChange(tvLocations->currentItem());
 }
 
 void TfrmLocations::cmdExitClick()
@@ -423,6 +450,10 @@ void ShowLocations(foundation::Context &context)
 {
     if (!locationsWindow) {
         locationsWindow = new TfrmLocations(context);
+        // A window without a parent is not destroyed with the program's objects.
+        static const auto cleanUp =
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete locationsWindow; });
+        Q_UNUSED(cleanUp);
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             locationsWindow->move(screen->availableGeometry().center() -
                                   locationsWindow->rect().center());
