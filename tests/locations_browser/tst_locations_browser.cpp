@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +202,10 @@ private Q_SLOTS:
     void editorValidation_data();
     void editorValidation();
     void regionEditorKeepsGlobalNames();
+    void regionEditorValidation_data();
+    void regionEditorValidation();
+    void editorRenamesTheNodeItSaves();
+    void unknownCountryIsEmptiedOnLeaving();
 };
 
 void TestLocationsBrowser::hitTest_data()
@@ -1222,6 +1228,106 @@ void TestLocationsBrowser::regionEditorKeepsGlobalNames()
     QCOMPARE(editor.lblCountry_Name->text(), QStringLiteral("Egypt"));
     QVERIFY(editor.pgRegion->indexOf(editor.tsSharing) >= 0);
     QVERIFY(!editor.findChild<QCheckBox *>()->isEnabled()); // written by another diver
+}
+
+void TestLocationsBrowser::regionEditorValidation_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no country") << ""
+                                << "Gozo"
+                                << "Please select Country.";
+    QTest::newRow("no name") << "Malta"
+                             << ""
+                             << "Please enter Region name.";
+    QTest::newRow("saved") << "Malta"
+                           << "Gozo"
+                           << "";
+}
+
+void TestLocationsBrowser::regionEditorValidation()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    Catalogue catalogue;
+    QTreeWidget widget;
+    QtPlaceTree tree(&widget, catalogue.data().imgFlags);
+    TBrowserTree browser{tree, nullptr};
+    TfrmRegion editor(catalogue.db.context, browser);
+    editor.subOpen(country, 0);
+    QCOMPARE(editor.cboCountry_Name->currentText(), country);
+    QTest::keyClicks(editor.txtRegion_Name, name);
+    const int regions = count(QStringLiteral("SELECT COUNT(*) FROM tblRegion"));
+    editor.cmdSaveClick();
+    QCOMPARE(catalogue.db.dialogs.texts(),
+             message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRegion")),
+             regions + (message.isEmpty() ? 1 : 0));
+    if (message.isEmpty()) {
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_Name = 'Gozo' "
+                                      "AND Region_Private = 1 AND Country_ID = 136")),
+                 1);
+        QCOMPARE(widget.currentItem()->text(0), QStringLiteral("Gozo"));
+    }
+}
+
+void TestLocationsBrowser::editorRenamesTheNodeItSaves()
+{
+    Catalogue catalogue;
+    TCountry &egyptRecord = *catalogue.countries().FindByName(QStringLiteral("Egypt"));
+    const qint32 region = addRegion(egyptRecord, QStringLiteral("My Bay"));
+    addSite(region, QStringLiteral("Alpha"));
+    const qint32 site = addSite(region, QStringLiteral("Beta"));
+    TfrmLocations browser(catalogue.db.context);
+    browser.imgWorldMouseDown(QPoint(220, 140));
+    QTreeWidgetItem *egypt = rootNamed(*browser.tvLocations, QStringLiteral("Egypt"));
+    browser.tvLocations->setCurrentItem(egypt);
+    QTreeWidgetItem *bay = nullptr;
+    for (int i = 0; i < egypt->childCount(); ++i)
+        if (egypt->child(i)->text(0) == QLatin1String("My Bay"))
+            bay = egypt->child(i);
+    browser.tvLocations->setCurrentItem(bay);
+    browser.tvLocations->setCurrentItem(bay->child(1));
+    QCOMPARE(childTexts(bay), QStringList({"Alpha", "Beta"}));
+
+    TBrowserTree tree = browser.fnBrowserTree();
+    TfrmLocation editor(catalogue.db.context, tree);
+    editor.subOpen(QStringLiteral("Egypt"), QStringLiteral("My Bay"), site);
+    editor.txtLocation_Name->selectAll();
+    QTest::keyClicks(editor.txtLocation_Name, QStringLiteral("Aardvark"));
+    QVERIFY(editor.changed());
+    catalogue.db.dialogs.queueAnswer(true);
+    editor.cmdSaveClick();
+    QCOMPARE(catalogue.db.dialogs.texts(), QStringList{fnPreserveSiteQuestion()});
+    QCOMPARE(childTexts(bay), QStringList({"Aardvark", "Alpha"}));
+    QCOMPARE(browser.tvLocations->currentItem()->text(0), QStringLiteral("Aardvark"));
+    const auto list = fnPlaceNode(bay)->region()->Locations->NameList();
+    QCOMPARE(list, QStringList({"Aardvark", "Alpha"}));
+    QCOMPARE(count(QStringLiteral("SELECT Location_Private FROM tblLocation WHERE "
+                                  "Location_Name = 'Aardvark'")),
+             1);
+}
+
+void TestLocationsBrowser::unknownCountryIsEmptiedOnLeaving()
+{
+    Catalogue catalogue;
+    QTreeWidget widget;
+    QtPlaceTree tree(&widget, catalogue.data().imgFlags);
+    TBrowserTree browser{tree, nullptr};
+    TfrmLocation editor(catalogue.db.context, browser);
+    editor.subOpen(QString(), QString(), 0);
+    editor.cboCountry_Name->setText(QStringLiteral("Atlantis"));
+    editor.cboCountry_NameExit();
+    QCOMPARE(editor.cboCountry_Name->text(), QString());
+    editor.cboCountry_Name->setText(QStringLiteral("Egypt"));
+    editor.cboCountry_NameExit();
+    QCOMPARE(editor.cboCountry_Name->text(), QStringLiteral("Egypt"));
+    auto *model = qobject_cast<QStringListModel *>(editor.cboRegion_Name->completer()->model());
+    QVERIFY(model);
+    QVERIFY(model->stringList().contains(QStringLiteral("Ras Mohammed")));
 }
 
 QTEST_MAIN(TestLocationsBrowser)

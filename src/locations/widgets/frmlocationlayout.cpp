@@ -42,7 +42,7 @@ namespace locations {
 namespace {
 
 constexpr int leftPanelWidth = 260;
-constexpr int pictureWidth = 440;
+constexpr int pictureWidth = 560;
 
 QLabel *fixedText(QWidget *parent)
 {
@@ -123,7 +123,7 @@ void TfrmLocation::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
-    resize(leftPanelWidth + pictureWidth + 230, 580);
+    resize(leftPanelWidth + pictureWidth + 110, 580);
 }
 
 QWidget *TfrmLocation::placePicker(QLineEdit *&editor, QLabel *&label, int depth, QWidget *parent)
@@ -332,6 +332,7 @@ QWidget *TfrmLocation::buildPicturePage(QLabel *&picture, bool map)
     addPictureMenu(picture);
     scroll->setWidget(picture);
     scroll->setWidgetResizable(false);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *select = new QPushButton(QStringLiteral("Select Picture"), page);
     select->setObjectName(map ? QStringLiteral("cmdMap") : QStringLiteral("cmdPhoto"));
     connect(select, &QPushButton::clicked, this,
