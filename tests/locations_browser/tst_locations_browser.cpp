@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -186,6 +187,7 @@ private Q_SLOTS:
     void deletingARegionKeepsItsSites();
     void deletingIsWholeOrNothing();
     void deletingASiteKeepsItWhereStillLinked();
+    void oneBrowserAtATime();
     void browserMapClick_data();
     void browserMapClick();
     void browserHoverChangesPictureOnlyWhenItExists();
@@ -865,6 +867,32 @@ void TestLocationsBrowser::deletingASiteKeepsItWhereStillLinked()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_Seq = :s"),
                    {{QStringLiteral("s"), site}}),
              0);
+}
+
+void TestLocationsBrowser::oneBrowserAtATime()
+{
+    Catalogue catalogue;
+    ShowLocations(catalogue.db.context);
+    QPointer<TfrmLocations> first = frmLocations();
+    QVERIFY(first);
+    ShowLocations(catalogue.db.context);
+    QCOMPARE(frmLocations(), first.data());
+    // Selecting a country again does not load its regions twice.
+    first->imgWorldMouseDown(QPoint(220, 140));
+    QTreeWidgetItem *egypt = rootNamed(*first->tvLocations, QStringLiteral("Egypt"));
+    first->tvLocations->setCurrentItem(egypt);
+    const int regions = egypt->childCount();
+    QVERIFY(regions > 0);
+    first->tvLocations->setCurrentItem(first->tvLocations->topLevelItem(0));
+    first->tvLocations->setCurrentItem(egypt);
+    QCOMPARE(egypt->childCount(), regions);
+
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!frmLocations());
+    ShowLocations(catalogue.db.context);
+    QVERIFY(frmLocations());
+    delete frmLocations();
 }
 
 void TestLocationsBrowser::browserMapClick_data()

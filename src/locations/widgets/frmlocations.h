@@ -63,7 +63,6 @@ public:
     int hoveredContinent() const { return m_hovered; }
     int currentMapPicture() const { return m_currentPicture; }
     bool showsSearchResults() const { return m_showsSearch; }
-    TMapPictures &mapPictures() { return m_pictures; }
 
     TWorldMapView *imgWorld = nullptr;
     QFrame *panSearch = nullptr;
