@@ -207,6 +207,7 @@ private Q_SLOTS:
     void regionEditorValidation_data();
     void regionEditorValidation();
     void editorRenamesTheNodeItSaves();
+    void editorKeepsAStoredPositionOfAnotherForm();
     void unknownCountryIsEmptiedOnLeaving();
 };
 
@@ -1337,6 +1338,27 @@ void TestLocationsBrowser::editorRenamesTheNodeItSaves()
     QCOMPARE(count(QStringLiteral("SELECT Location_Private FROM tblLocation WHERE "
                                   "Location_Name = 'Aardvark'")),
              1);
+}
+
+// A position downloaded in another form does not stop the diver saving notes.
+void TestLocationsBrowser::editorKeepsAStoredPositionOfAnotherForm()
+{
+    Catalogue catalogue;
+    exec(QStringLiteral("UPDATE tblLocation SET Location_Latitude = '27.733 N' "
+                        "WHERE Location_Seq = 1"));
+    QTreeWidget widget;
+    QtPlaceTree tree(&widget, catalogue.data().imgFlags);
+    TBrowserTree browser{tree, nullptr};
+    TfrmLocation editor(catalogue.db.context, browser);
+    editor.subOpen(QStringLiteral("Egypt"), QStringLiteral("Ras Mohammed"), 1);
+    QCOMPARE(editor.txtLocation_Latitude->text(), QStringLiteral("27.733 N"));
+    catalogue.data().qryLocation->setValue(QStringLiteral("Location_Notes"),
+                                           QStringLiteral("Dived it twice"));
+    editor.cmdSaveClick();
+    QCOMPARE(catalogue.db.dialogs.texts(), QStringList());
+    QCOMPARE(foundation::fnLocalText(
+                 QStringLiteral("SELECT Location_Notes FROM tblLocation WHERE Location_Seq = 1")),
+             QStringLiteral("Dived it twice"));
 }
 
 void TestLocationsBrowser::unknownCountryIsEmptiedOnLeaving()

@@ -118,6 +118,8 @@ void TfrmLocation::subOpen(const QString &countryName, const QString &regionName
                         editorparts::fnDiverName(m_context));
     }
     m_binder->refresh();
+    m_storedLatitude = m_site.value(QStringLiteral("Location_Latitude")).toString();
+    m_storedLongitude = m_site.value(QStringLiteral("Location_Longitude")).toString();
     subShowChoices();
     subShowPictures();
     subShowLevel(false);
@@ -255,18 +257,19 @@ bool TfrmLocation::fnPositionsValid()
     const struct
     {
         QLineEdit *edit;
+        const QString &stored;
         bool (*valid)(const QString &);
         const char *message;
     } positions[] = {
-        {txtLocation_Latitude, fnIsLatitude,
+        {txtLocation_Latitude, m_storedLatitude, fnIsLatitude,
          "Please enter the latitude as in the example (eg: 32\u00b003'34.11\"S), or leave it "
          "empty."},
-        {txtLocation_Longitude, fnIsLongitude,
+        {txtLocation_Longitude, m_storedLongitude, fnIsLongitude,
          "Please enter the longitude as in the example (115\u00b048'20.31\"E), or leave it "
          "empty."}};
     for (const auto &position : positions) {
         const QString text = position.edit->text();
-        if (!text.isEmpty() && !position.valid(text)) {
+        if (!text.isEmpty() && text != position.stored && !position.valid(text)) {
             m_context.dialogs->message(QString::fromUtf8(position.message));
             pgLocation->setCurrentIndex(2);
             position.edit->setFocus();

@@ -110,6 +110,9 @@ private:
     int m_committedLevel = 0;
     int m_hoverLevel = 0;
     int m_shownLevel = -1;
+    // The positions as they were stored, which are kept even in a form the edits refuse.
+    QString m_storedLatitude;
+    QString m_storedLongitude;
 };
 
 // Edits the dive site with this Location_Seq, or a new site of the country and region
