@@ -80,7 +80,8 @@ PlaceNode *subSaveRegion(TCountryList &countries, TBrowserTree browser, const TR
     PlaceNode *node = browser.selected;
     if (!node)
         return nullptr;
-    if (const auto record = node->region()) {
+    const qint32 seq = row.value(QStringLiteral("Region_Seq")).toInt();
+    if (const auto record = node->region(); record && record->Seq == seq) {
         record->Name = name;
         browser.tree.setText(node, name);
         PlaceNode *countryNode = browser.tree.parentOf(node);

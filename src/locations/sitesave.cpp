@@ -120,7 +120,8 @@ PlaceNode *subSaveSite(TCountryList &countries, TBrowserTree browser, const TSit
     PlaceNode *node = inserting ? showNewSite(browser.tree, places, name) : browser.selected;
     if (!node)
         return nullptr;
-    if (const auto record = node->location()) {
+    const qint32 seq = site.value(QStringLiteral("Location_Seq")).toInt();
+    if (const auto record = node->location(); record && record->Seq == seq) {
         record->Name = name;
         browser.tree.setText(node, name);
         PlaceNode *regionNode = browser.tree.parentOf(node);
