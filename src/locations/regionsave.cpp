@@ -80,8 +80,8 @@ PlaceNode *subSaveRegion(TCountryList &countries, TBrowserTree browser, const TR
     PlaceNode *node = browser.selected;
     if (!node)
         return nullptr;
-    const qint32 seq = row.value(QStringLiteral("Region_Seq")).toInt();
-    if (const auto record = node->region(); record && record->Seq == seq) {
+    const qint32 savedSeq = row.value(QStringLiteral("Region_Seq")).toInt();
+    if (const auto record = node->region(); record && record->Seq == savedSeq) {
         record->Name = name;
         browser.tree.setText(node, name);
         PlaceNode *countryNode = browser.tree.parentOf(node);
