@@ -314,6 +314,7 @@ QTreeWidgetItem *TfrmLocations::fnShowInSharedList(const QStringList &path)
 
 void TfrmLocations::cmdAddClick()
 {
+    subPostOverviews();
     QTreeWidgetItem *node = fnShowInSharedList(fnNodePath(tvLocations->currentItem()));
     const int level = node ? levelOf(node) : 0;
     const QStringList path = fnNodePath(node);
@@ -330,6 +331,7 @@ void TfrmLocations::cmdAddClick()
 
 void TfrmLocations::cmdEditClick()
 {
+    subPostOverviews();
     QTreeWidgetItem *node = fnShowInSharedList(fnNodePath(tvLocations->currentItem()));
     PlaceNode *place = fnPlaceNode(node);
     if (!place || place->country()) {
@@ -355,6 +357,7 @@ void TfrmLocations::tvLocationsDblClick(QTreeWidgetItem *node)
 
 void TfrmLocations::cmdDeleteClick()
 {
+    subPostOverviews();
     QTreeWidgetItem *node = fnShowInSharedList(fnNodePath(tvLocations->currentItem()));
     PlaceNode *place = fnPlaceNode(node);
     if (!place || place->country())
