@@ -2,6 +2,7 @@
 
 #include "csvreader.h"
 #include "foundation/schema.h"
+#include "mappictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,7 @@ void buildSeedDatabase(const QString &sourceFolder, const QString &target)
             exec(query, statement);
         for (const Source &source : sources(sourceFolder))
             load(db, source);
+        addMapPictures(db, sourceFolder);
         db.commit();
         exec(query, QStringLiteral("VACUUM"));
         query.finish();

@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include "country.h"
+#include "difficulty.h"
 #include "flags.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
@@ -12,6 +13,7 @@ void subPrepareCatalogue(foundation::Context &context)
 {
     subInstallVotesText(*context.frmData);
     subFillFlagPictures(context.frmData->imgFlags);
+    subFillLevelPictures(context.frmData->imgLevel);
     context.countryList = std::make_shared<TCountryList>();
     context.countryList->Load();
 }

@@ -7,7 +7,7 @@ struct Context;
 namespace locations {
 
 // Readies the catalogue once the data module is open: the votes text of its dive-site
-// queries, the flag pictures, and the shared country list, created and loaded.
+// queries, the flag and difficulty pictures, and the shared country list, created and loaded.
 void subPrepareCatalogue(foundation::Context &context);
 
 } // namespace locations

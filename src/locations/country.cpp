@@ -32,8 +32,7 @@ void TCountry::Save() const
 
 void TCountryList::Load()
 {
-    Names.clear();
-    m_items.clear();
+    clear();
     QSqlQuery rows = foundation::fnLocalRows(
         QStringLiteral("SELECT Country_ID, Country_Name, Country_FlagIndex, Continent_ID, "
                        "Country_Diving FROM tblCountry ORDER BY Country_Name"));
@@ -52,6 +51,18 @@ void TCountryList::Load()
     });
     for (const Element &country : m_items)
         Names.append(country->Name);
+}
+
+void TCountryList::clear()
+{
+    Names.clear();
+    m_items.clear();
+}
+
+void TCountryList::append(Element country)
+{
+    Names.append(country->Name);
+    m_items.push_back(std::move(country));
 }
 
 TCountryList::Element TCountryList::FindByName(const QString &name) const

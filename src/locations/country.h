@@ -39,6 +39,9 @@ public:
 
     // Reads every country, diving or not; the loaded regions and sites are let go.
     void Load();
+    // Empties the list, or adds a country at its end, keeping Names in step.
+    void clear();
+    void append(Element country);
     Element FindByName(const QString &name) const;
     Element FindByID(qint32 id) const;
     // Rebuilds the tree with every diving country, of one continent unless it is 0,

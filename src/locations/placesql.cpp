@@ -3,7 +3,6 @@
 #include "foundation/queries.h"
 #include "platform/dberror.h"
 
-
 namespace locations {
 
 void subExecLocal(const QString &sql, const QVariantMap &params)

@@ -22,4 +22,23 @@ std::shared_ptr<TLocation> PlaceNode::location() const
     return held ? *held : nullptr;
 }
 
+PlaceNode *PlaceTree::findChild(PlaceNode *parent, const QString &text) const
+{
+    for (PlaceNode *child : children(parent))
+        if (this->text(child) == text)
+            return child;
+    return nullptr;
+}
+
+PlaceNode *PlaceTree::findChildBySeq(PlaceNode *parent, qint32 seq) const
+{
+    for (PlaceNode *child : children(parent)) {
+        if (const auto region = child->region(); region && region->Seq == seq)
+            return child;
+        if (const auto site = child->location(); site && site->Seq == seq)
+            return child;
+    }
+    return nullptr;
+}
+
 } // namespace locations

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 #include <memory>
 #include <variant>
 
@@ -32,6 +33,7 @@ public:
     virtual ~PlaceNode() = default;
 
     const PlaceRef &place() const { return m_place; }
+    void setPlace(PlaceRef place) { m_place = std::move(place); }
     // The record when the node shows one of that kind, else none.
     std::shared_ptr<TCountry> country() const;
     std::shared_ptr<TRegion> region() const;
@@ -56,6 +58,25 @@ public:
     // starts by removing every node.
     virtual void beginRebuild() = 0;
     virtual void endRebuild() = 0;
+
+    // The children of a node, or the root nodes when parent is none.
+    virtual QVector<PlaceNode *> children(PlaceNode *parent) const = 0;
+    virtual QString text(const PlaceNode *node) const = 0;
+    // The node above, or none for a root node.
+    virtual PlaceNode *parentOf(PlaceNode *node) const = 0;
+    // Renames a node and moves it among its siblings so that they stay sorted by text.
+    virtual void setText(PlaceNode *node, const QString &text) = 0;
+    // Moves a node among its siblings so that they stay sorted by text.
+    virtual void placeSorted(PlaceNode *node) = 0;
+    virtual void expand(PlaceNode *node) = 0;
+    virtual void select(PlaceNode *node) = 0;
+    // Deletes the node and the nodes under it.
+    virtual void removeNode(PlaceNode *node) = 0;
+
+    // The child (or root node) whose text is exactly `text`, or none.
+    PlaceNode *findChild(PlaceNode *parent, const QString &text) const;
+    // The child that shows a region or dive site with this Seq, or none.
+    PlaceNode *findChildBySeq(PlaceNode *parent, qint32 seq) const;
 
     class Rebuild
     {

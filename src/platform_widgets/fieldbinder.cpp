@@ -22,7 +22,12 @@ FieldBinder::FieldBinder(DataSet *set, QObject *parent) : QObject(parent), m_set
 {
     connect(set, &DataSet::opened, this, &FieldBinder::refresh);
     connect(set, &DataSet::currentChanged, this, &FieldBinder::refresh);
-    connect(set, &DataSet::stateChanged, this, &FieldBinder::refresh);
+    // A widget's own keystroke that puts the set into edit state must not be undone by
+    // showing the row as it was before the keystroke.
+    connect(set, &DataSet::stateChanged, this, [this] {
+        if (!m_showing)
+            refresh();
+    });
     connect(set, &DataSet::valueChanged, this, [this] {
         if (!m_showing)
             refresh();

@@ -6,6 +6,7 @@
 #include "equipment/widgets/frmequipmentlist.h"
 #include "foundation/context.h"
 #include "frmabout.h"
+#include "locations/widgets/frmlocations.h"
 #include "logbook/frmlogbook.h"
 #include "platform/dialogs.h"
 #include "updaterules.h"
@@ -19,6 +20,7 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
         subCheckForUpdates(context, mode);
     };
     windows.ShowAbout = [&context] { ShowAbout(context); };
+    windows.ShowLocations = [&context] { locations::ShowLocations(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
     windows.ShowCalculators = [&context] { calculators::ShowCalculators(context); };
     windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };

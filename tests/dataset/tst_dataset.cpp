@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void parametersAreBound();
     void modelFollowsTheDataSet();
     void binderPutsTheSetIntoEdit();
+    void binderKeepsTheKeystrokeThatStartsAnEdit();
 
 private:
     void exec(const QString &sql);
@@ -401,6 +403,22 @@ void TestDataSet::binderPutsTheSetIntoEdit()
     QCOMPARE(edit.text(), QStringLiteral("O'Neil"));
     set->prior();
     QCOMPARE(edit.text(), QStringLiteral("Maya"));
+}
+
+void TestDataSet::binderKeepsTheKeystrokeThatStartsAnEdit()
+{
+    DataSet *set = buddies();
+    set->open();
+    QPlainTextEdit memo;
+    platform::FieldBinder binder(set);
+    binder.bind(&memo, QStringLiteral("Log_Buddy"));
+    memo.clear();
+    set->cancel();
+    binder.refresh();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, QStringLiteral(" and Maya"));
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Anna and Maya"));
+    QCOMPARE(set->value(QStringLiteral("Log_Buddy")).toString(), QStringLiteral("Anna and Maya"));
 }
 
 QTEST_MAIN(TestDataSet)

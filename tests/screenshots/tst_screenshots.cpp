@@ -13,6 +13,11 @@
 #include "equipment/widgets/frmservice.h"
 #include "foundation/queries.h"
 #include "locations/catalogue.h"
+#include "locations/placesave.h"
+#include "locations/widgets/frmaddlocation.h"
+#include "locations/widgets/frmlocation.h"
+#include "locations/widgets/frmlocations.h"
+#include "locations/widgets/frmregion.h"
 #include "locations/widgets/frmselectlocation.h"
 #include "logbook/frmlogbook.h"
 #include "logbook/frmlogentry.h"
@@ -38,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -346,6 +352,82 @@ void addEquipment()
              {QStringLiteral("notes"), QString::fromUtf8(service.notes)}}));
 }
 
+// A few dive centres for the Red Sea regions: the seed has none.
+void addOperators()
+{
+    const struct
+    {
+        int id;
+        const char *name, *address, *phone, *email, *web, *info;
+        double sales;
+        QList<int> regions;
+    } operators[] = {{1,
+                      "Blue Hole Divers",
+                      "Mashraba, Dahab, South Sinai",
+                      "+20 69 364 0000",
+                      "info@example.org",
+                      "www.example.org",
+                      "Shore and boat dives, nitrox, small groups.",
+                      40,
+                      {1, 2}},
+                     {2,
+                      "Ras Mohammed Dive Centre",
+                      "Naama Bay, Sharm el-Sheikh",
+                      "+20 69 360 0000",
+                      "dive@example.com",
+                      "example.com",
+                      "Daily boats to Ras Mohammed and Tiran.",
+                      25,
+                      {1}},
+                     {3, "Closed For Good", "Hurghada", "", "", "", "", 0, {1}}};
+    for (const auto &o : operators) {
+        QVERIFY(foundation::fnExecSQL(
+            QStringLiteral("INSERT INTO tblOperator (Operator_ID, Operator_Name, "
+                           "Operator_Address, Operator_Phone, Operator_Email, Operator_WWW, "
+                           "Operator_Info, Operator_Active, Operator_Sales_In_Period) VALUES "
+                           "(:id, :name, :address, :phone, :email, :web, :info, :active, :sales)"),
+            {{QStringLiteral("id"), o.id},
+             {QStringLiteral("name"), QString::fromUtf8(o.name)},
+             {QStringLiteral("address"), QString::fromUtf8(o.address)},
+             {QStringLiteral("phone"), QString::fromUtf8(o.phone)},
+             {QStringLiteral("email"), QString::fromUtf8(o.email)},
+             {QStringLiteral("web"), QString::fromUtf8(o.web)},
+             {QStringLiteral("info"), QString::fromUtf8(o.info)},
+             {QStringLiteral("active"), o.id != 3 ? 1 : 0},
+             {QStringLiteral("sales"), o.sales}}));
+        for (int region : o.regions)
+            QVERIFY(foundation::fnExecSQL(
+                QStringLiteral("INSERT INTO tblOperatorRegion (Operator_ID, Region_ID) "
+                               "VALUES (:id, :region)"),
+                {{QStringLiteral("id"), o.id}, {QStringLiteral("region"), region}}));
+    }
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("UPDATE tblLocation SET Location_Stars = 4, Location_Votes = 12, "
+                       "Location_Author_Name = 'Thalassix', Location_Author_WWW = 'example.org', "
+                       "Location_Author_Flickr = 'flickr.com/x' WHERE Location_Seq = 2")));
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("UPDATE tblRegion SET Region_Overview = 'The southern tip of the Sinai, "
+                       "a national park since 1983.', Region_Author_Name = 'Thalassix', "
+                       "Region_Author_WWW = 'example.org' WHERE Region_Seq = 1")));
+}
+
+QTreeWidgetItem *selectPath(QTreeWidget *tree, const QStringList &path)
+{
+    QTreeWidgetItem *parent = tree->invisibleRootItem();
+    QTreeWidgetItem *node = nullptr;
+    for (const QString &text : path) {
+        node = nullptr;
+        for (int i = 0; i < parent->childCount() && !node; ++i)
+            if (parent->child(i)->text(0) == text)
+                node = parent->child(i);
+        if (!node)
+            return nullptr;
+        tree->setCurrentItem(node);
+        parent = node;
+    }
+    return node;
+}
+
 // Closes the logbook's windows before the data module goes.
 struct LogbookWindows
 {
@@ -387,6 +469,12 @@ private Q_SLOTS:
     void equipmentList();
     void equipmentEditor();
     void serviceEditor();
+    void locationsBrowser_data();
+    void locationsBrowser();
+    void locationEditor_data();
+    void locationEditor();
+    void regionEditor();
+    void newPlaceDialog();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -765,6 +853,142 @@ void TestScreenshots::serviceEditor()
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     saveScreenshot(editor, QStringLiteral("service"));
+}
+
+void TestScreenshots::locationsBrowser_data()
+{
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QPoint>("hover");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nothing") << QPoint(-1, -1) << QPoint(5, 220) << QStringList{}
+                             << QStringLiteral("locations");
+    QTest::newRow("continent") << QPoint(220, 140) << QPoint(60, 60) << QStringList{}
+                               << QStringLiteral("locations-continent");
+    for (int area = 1; area <= 6; ++area) {
+        const QPoint inside = area == 1   ? QPoint(60, 60)
+                              : area == 2 ? QPoint(130, 170)
+                              : area == 3 ? QPoint(220, 50)
+                              : area == 4 ? QPoint(220, 140)
+                              : area == 5 ? QPoint(320, 80)
+                                          : QPoint(360, 180);
+        QTest::newRow(qPrintable(QStringLiteral("map %1").arg(area)))
+            << inside << inside << QStringList{} << QStringLiteral("locations-map-%1").arg(area);
+    }
+    QTest::newRow("region") << QPoint(220, 140) << QPoint(5, 220)
+                            << QStringList{"Egypt", "Ras Mohammed"}
+                            << QStringLiteral("locations-region");
+    QTest::newRow("site") << QPoint(220, 140) << QPoint(5, 220)
+                          << QStringList{"Egypt", "Ras Mohammed", "SS Dunraven"}
+                          << QStringLiteral("locations-site");
+}
+
+void TestScreenshots::locationsBrowser()
+{
+    QFETCH(QPoint, click);
+    QFETCH(QPoint, hover);
+    QFETCH(QStringList, path);
+    QFETCH(QString, name);
+    TestDatabase db;
+    prepareLogbook(db);
+    locations::subPrepareCatalogue(db.context);
+    logbook::subFillLogbookPictures(*db.data);
+    addOperators();
+    foundation::subReopenQuery(*db.data->qryRegion);
+    locations::TfrmLocations window(db.context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (click.x() >= 0)
+        window.imgWorldMouseDown(click);
+    window.imgWorldMouseMove(hover);
+    if (!path.isEmpty())
+        QVERIFY(selectPath(window.tvLocations, path));
+    saveScreenshot(window, name);
+}
+
+void TestScreenshots::locationEditor_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("seq");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("new site") << 0 << 0 << QStringLiteral("location-new");
+    QTest::newRow("information") << 0 << 1 << QStringLiteral("location-information");
+    QTest::newRow("diving") << 1 << 1 << QStringLiteral("location-diving");
+    QTest::newRow("details") << 2 << 1 << QStringLiteral("location-details");
+    QTest::newRow("map") << 3 << 1 << QStringLiteral("location-map");
+    QTest::newRow("photo") << 4 << 1 << QStringLiteral("location-photo");
+    QTest::newRow("sharing") << 5 << 1 << QStringLiteral("location-sharing");
+}
+
+void TestScreenshots::locationEditor()
+{
+    QFETCH(int, page);
+    QFETCH(int, seq);
+    QFETCH(QString, name);
+    TestDatabase db;
+    prepareLogbook(db);
+    locations::subPrepareCatalogue(db.context);
+    logbook::subFillLogbookPictures(*db.data);
+    QVERIFY(foundation::fnExecSQL(QStringLiteral("UPDATE tblDiver SET Diver_ID = 12")));
+    QVERIFY(foundation::fnExecSQL(QStringLiteral(
+        "UPDATE tblLocation SET Location_Level = 2, Location_Stars = 4, Location_Votes = 12, "
+        "Location_Author_Name = 'Thalassix', Location_Author_WWW = 'example.org', "
+        "Location_Author_YouTube = 'youtube.com/x', Location_Depth_Text = '5 - 30 m', "
+        "Location_Visibility = '20 - 40 m', Location_Conditions = 'Strong currents at the "
+        "point; drift from Shark to Yolanda.' WHERE Location_Seq = 1")));
+    QTreeWidget detached;
+    locations::QtPlaceTree tree(&detached, db.data->imgFlags);
+    locations::TBrowserTree browser{tree, nullptr};
+    locations::TfrmLocation editor(db.context, browser);
+    editor.subOpen(QStringLiteral("Egypt"), QStringLiteral("Ras Mohammed"), seq);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    if (page == 3 || page == 4) {
+        QImage picture(800, 500, QImage::Format_RGB32);
+        picture.fill(QColor(0x2a, 0x7a, 0xb8));
+        QPainter painter(&picture);
+        painter.setBrush(QColor(0xf2, 0xd4, 0x8c));
+        painter.drawEllipse(QRect(200, 120, 400, 260));
+        painter.end();
+        const QString path = db.folder() + QStringLiteral("/site.png");
+        QVERIFY(picture.save(path));
+        QVERIFY(editor.subSetPicture(path, page == 3));
+    }
+    editor.pgLocation->setCurrentIndex(page);
+    saveScreenshot(editor, name);
+}
+
+void TestScreenshots::regionEditor()
+{
+    TestDatabase db;
+    prepareLogbook(db);
+    locations::subPrepareCatalogue(db.context);
+    QVERIFY(foundation::fnExecSQL(QStringLiteral(
+        "UPDATE tblRegion SET Region_Overview = 'The southern tip of the Sinai.', "
+        "Region_Best_Time = 'All year; calmest from April to June.', Region_Author_Name = "
+        "'Thalassix', Region_Author_WWW = 'example.org', Region_Author_Facebook = 'fb.com/x' "
+        "WHERE Region_Seq = 1")));
+    QTreeWidget detached;
+    locations::QtPlaceTree tree(&detached, db.data->imgFlags);
+    locations::TBrowserTree browser{tree, nullptr};
+    locations::TfrmRegion editor(db.context, browser);
+    editor.subOpen(QStringLiteral("Egypt"), 1);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    saveScreenshot(editor, QStringLiteral("region"));
+    locations::TfrmRegion added(db.context, browser);
+    added.subOpen(QStringLiteral("Egypt"), 0);
+    added.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&added));
+    saveScreenshot(added, QStringLiteral("region-new"));
+}
+
+void TestScreenshots::newPlaceDialog()
+{
+    locations::TfrmAddLocation dialog(QStringLiteral("Egypt"), QStringLiteral("Ras Mohammed"), 2);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    saveScreenshot(dialog, QStringLiteral("addlocation"));
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -1,6 +1,7 @@
 #include "placetreewidget.h"
 
 #include "locations/country.h"
+#include "locations/placelist.h"
 #include "platform/imagelist.h"
 
 #include <QApplication>
@@ -61,6 +62,70 @@ void QtPlaceTree::endRebuild()
 {
     m_tree->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
+}
+
+QTreeWidgetItem *QtPlaceTree::fnItem(PlaceNode *node)
+{
+    return static_cast<PlaceTreeItem *>(node);
+}
+
+QVector<PlaceNode *> QtPlaceTree::children(PlaceNode *parent) const
+{
+    QTreeWidgetItem *item = parent ? fnItem(parent) : m_tree->invisibleRootItem();
+    QVector<PlaceNode *> nodes;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (PlaceNode *node = fnPlaceNode(item->child(i)))
+            nodes.append(node);
+    return nodes;
+}
+
+QString QtPlaceTree::text(const PlaceNode *node) const
+{
+    return static_cast<const PlaceTreeItem *>(node)->text(0);
+}
+
+PlaceNode *QtPlaceTree::parentOf(PlaceNode *node) const
+{
+    return fnPlaceNode(fnItem(node)->parent());
+}
+
+void QtPlaceTree::setText(PlaceNode *node, const QString &text)
+{
+    fnItem(node)->setText(0, text);
+    placeSorted(node);
+}
+
+void QtPlaceTree::placeSorted(PlaceNode *node)
+{
+    QTreeWidgetItem *item = fnItem(node);
+    QTreeWidgetItem *parent = item->parent() ? item->parent() : m_tree->invisibleRootItem();
+    const bool current = m_tree->currentItem() == item;
+    const bool expanded = item->isExpanded();
+    const QSignalBlocker quiet(m_tree);
+    parent->removeChild(item);
+    int at = 0;
+    while (at < parent->childCount() && !fnNameLess(item->text(0), parent->child(at)->text(0)))
+        ++at;
+    parent->insertChild(at, item);
+    item->setExpanded(expanded);
+    if (current)
+        m_tree->setCurrentItem(item);
+}
+
+void QtPlaceTree::expand(PlaceNode *node)
+{
+    fnItem(node)->setExpanded(true);
+}
+
+void QtPlaceTree::select(PlaceNode *node)
+{
+    m_tree->setCurrentItem(fnItem(node));
+    m_tree->scrollToItem(fnItem(node));
+}
+
+void QtPlaceTree::removeNode(PlaceNode *node)
+{
+    delete fnItem(node);
 }
 
 const QIcon &QtPlaceTree::icon(int picture)

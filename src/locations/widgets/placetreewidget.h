@@ -40,6 +40,17 @@ public:
                        PlaceRef place) override;
     void beginRebuild() override;
     void endRebuild() override;
+    QVector<PlaceNode *> children(PlaceNode *parent) const override;
+    QString text(const PlaceNode *node) const override;
+    PlaceNode *parentOf(PlaceNode *node) const override;
+    void setText(PlaceNode *node, const QString &text) override;
+    void placeSorted(PlaceNode *node) override;
+    void expand(PlaceNode *node) override;
+    void select(PlaceNode *node) override;
+    void removeNode(PlaceNode *node) override;
+
+    // The tree item of a node of this tree.
+    static QTreeWidgetItem *fnItem(PlaceNode *node);
 
     PlaceLevels levels() const { return m_levels; }
 

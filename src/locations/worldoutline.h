@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QPolygonF>
+#include <QString>
+#include <QVector>
+
+namespace locations {
+
+// A country's outline: rings of (longitude, latitude) points. Its key is the outline's
+// ISO 3166-1 numeric code, or its name where the outline has no code.
+struct TCountryOutline
+{
+    QString key;
+    QVector<QPolygonF> rings;
+};
+
+// Reads the country outlines of a TopoJSON file (the "countries" object). A ring that
+// crosses the date line is unwrapped east of it. Throws platform::Error when the file
+// cannot be read.
+QVector<TCountryOutline> fnReadOutlines(const QString &topoJsonPath);
+
+// The picture pixel of a point of the earth on the world map. The map is drawn so that
+// each continent lies inside its clickable area.
+QPointF fnMapPoint(double longitude, double latitude);
+
+// The centre of a country: the centroid of the largest ring of its outline.
+QPointF fnOutlineCentre(const TCountryOutline &outline);
+
+// The world map with the countries coloured by continent (continentByKey), the selected
+// continent strong and the hovered one lighter, on a plain sea.
+QImage fnDrawWorldMap(const QVector<TCountryOutline> &outlines,
+                      const QHash<QString, int> &continentByKey, int selected, int hovered);
+
+} // namespace locations
