@@ -4,9 +4,9 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "frmlocations.h"
-#include "locationicons.h"
 #include "operatorcards.h"
 #include "platform_widgets/fieldbinder.h"
+#include "platform_widgets/toolicons.h"
 #include "spiralimagecontrol.h"
 #include "worldmapview.h"
 
@@ -88,7 +88,7 @@ void TfrmLocations::buildActions()
     tools->setIconSize(QSize(28, 28));
     const auto button = [this, tools](const QString &name, const QString &hint,
                                       void (TfrmLocations::*handler)()) {
-        QAction *action = tools->addAction(fnLocationsIcon(name), hint);
+        QAction *action = tools->addAction(platform::fnToolIcon(name), hint);
         action->setObjectName(QStringLiteral("cmd") + name.left(1).toUpper() + name.mid(1));
         action->setToolTip(hint);
         action->setStatusTip(hint);

@@ -3,22 +3,7 @@
 #include <QPainter>
 #include <array>
 
-// Q_INIT_RESOURCE declares the registration function where it is used, so it must be
-// used outside any namespace. The library is static, so its resources are registered
-// by hand.
-static void loadResources()
-{
-    Q_INIT_RESOURCE(locations);
-}
-
 namespace locations {
-
-QIcon fnLocationsIcon(const QString &name)
-{
-    static const bool loaded = (loadResources(), true);
-    Q_UNUSED(loaded);
-    return QIcon(QStringLiteral(":/locations/icons/") + name + QStringLiteral(".svg"));
-}
 
 QPixmap fnLinkPicture(int link)
 {
