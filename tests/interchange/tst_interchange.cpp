@@ -6,11 +6,15 @@
 #include "interchange/importrefused.h"
 #include "locations/catalogue.h"
 #include "locations/country.h"
+#include "logbook/frmlogbook.h"
+#include "logbook/tfilter.h"
 #include "logbookgenerator.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/progress.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -181,6 +185,7 @@ private Q_SLOTS:
     void roundTripKeepsEveryField();
     void exportValidatesAgainstSchema();
     void csvExport();
+    void browserMenuImportsAndExports();
 };
 
 void TestInterchange::fixtureFields_data()
@@ -536,6 +541,51 @@ void TestInterchange::csvExport()
                             "Shark Reef,Tom Jones,Ahmed Ali,Zoë's Divers,4,5,"
                             "\"Said \"\"hi\"\", then\nleft\"\r\n"));
     QCOMPARE(interchange::fnExportDives(path).written, 2);
+}
+
+void TestInterchange::browserMenuImportsAndExports()
+{
+    Logbook logbook;
+    logbook.db.context.logbookFilter = logbook::fnNewSearchFilter();
+    logbook::ShowLogbook(logbook.db.context);
+    logbook::TfrmLogbook &window = *logbook::frmLogbook();
+    QTemporaryDir dir;
+    QString chosen = writeFile(dir, QStringLiteral("notes.txt"), "Just some notes");
+    window.chooseFile = [&chosen](bool) { return chosen; };
+    const auto trigger = [&window](const char *name) {
+        window.findChild<QAction *>(QLatin1String(name))->trigger();
+    };
+
+    trigger("mnuImportDives");
+    QCOMPARE(logbook.db.dialogs.texts(),
+             QStringList{"No dives were imported from this file.\n\nThe file is not a dive file: "
+                         "it holds no XML."});
+    logbook.db.dialogs.clear();
+    chosen = fixtures + QStringLiteral("/trips.ssrf");
+    trigger("mnuImportDives");
+    QCOMPARE(logbook.db.dialogs.texts(),
+             QStringList{"Dives added: 2\nDuplicates skipped: 0\nDives refused: 0"});
+    QCOMPARE(logbook.db.data->qryLogbook->recordCount(), 2);
+
+    // With the search listing one dive, the diver may export just that one.
+    window.cmdFindClick();
+    window.cboSearchIn->setCurrentIndex(window.cboSearchIn->findText(QStringLiteral("Country")));
+    window.cboSearchInClick();
+    window.cboLookFor->setCurrentText(QStringLiteral("Malta"));
+    window.cmdSearchClick();
+    QCOMPARE(logbook.db.data->qryLogbook->recordCount(), 1);
+    logbook.db.dialogs.clear();
+    logbook.db.dialogs.queueAnswer(true);
+    chosen = dir.filePath(QStringLiteral("listed.csv"));
+    trigger("mnuExportDives");
+    QCOMPARE(
+        logbook.db.dialogs.texts(),
+        (QStringList{"Export only the dive listed?\n(No exports the whole logbook of 2 dives.)",
+                     "Dives exported: 1"}));
+    QFile csv(chosen);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll().count("\r\n"), 2);
+    delete logbook::frmLogbook();
 }
 
 QTEST_MAIN(TestInterchange)
