@@ -21,7 +21,6 @@
 
 #include <cmath>
 #include <optional>
-#include <tuple>
 
 namespace interchange {
 
