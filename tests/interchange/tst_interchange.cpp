@@ -179,6 +179,8 @@ private Q_SLOTS:
     void badFilesAreRefused_data();
     void badFilesAreRefused();
     void largeFileIsRefused();
+    void uddfVersions_data();
+    void uddfVersions();
     void badDivesAreRefused_data();
     void badDivesAreRefused();
     void duplicatesAreSkipped();
@@ -363,6 +365,35 @@ void TestInterchange::largeFileIsRefused()
     file.close();
     QVERIFY_THROWS_EXCEPTION(interchange::ImportRefused, logbook.import(file.fileName()));
     QCOMPARE(count(QStringLiteral("tblLog")), 0);
+}
+
+void TestInterchange::uddfVersions_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("3.0.0") << QByteArray("3.0.0") << true;
+    QTest::newRow("3.1.2") << QByteArray("3.1.2") << true;
+    QTest::newRow("3.2") << QByteArray("3.2") << true;
+    QTest::newRow("2.2.0") << QByteArray("2.2.0") << false;
+    QTest::newRow("3.20") << QByteArray("3.20") << false;
+    QTest::newRow("none") << QByteArray() << false;
+}
+
+void TestInterchange::uddfVersions()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, read);
+    Logbook logbook;
+    QTemporaryDir dir;
+    QByteArray content = uddfWith(soundDiveWith("<datetime>2020-01-02T09:00:00</datetime>",
+                                                "<greatestdepth>10</greatestdepth>"
+                                                "<diveduration>1800</diveduration>"));
+    content.replace("version='3.2.0'", QByteArray("version='" + version + "'"));
+    const QString path = writeFile(dir, QStringLiteral("dives.uddf"), content);
+    if (read)
+        QCOMPARE(logbook.import(path).added, 2);
+    else
+        QVERIFY_THROWS_EXCEPTION(interchange::ImportRefused, logbook.import(path));
 }
 
 void TestInterchange::badDivesAreRefused_data()
