@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace bench {
 
-// Writes a copy of the seed database holding a generated logbook of `dives` dives.
-int runGenerate(int dives, const QString &file);
+// Writes a copy of the seed database holding a generated logbook of `dives` dives, the
+// first on `firstDay`.
+int runGenerate(int dives, const QString &file, const QDate &firstDay);
 
 // Renumbers and recalculates the logbook in `file`, printing the time of each step,
 // the floor (the same rows written with plain statements), the ratio and peak memory.
@@ -18,5 +20,13 @@ int runCatalogue(int argc, char *argv[]);
 // Opens the logbook browser on a copy of `file` (argv[2]) and selects a country node,
 // printing the time of each; makes its own application, since the browser has windows.
 int runBrowser(int argc, char *argv[]);
+
+// Imports FILE (UDDF or Subsurface XML) into the logbook in `logbook` as the menu command
+// does, printing the dives added, duplicates skipped and dives refused, and the time.
+int runImport(const QString &logbook, const QString &file);
+
+// Writes the whole logbook in `logbook` to FILE: CSV when its name ends in ".csv", UDDF
+// 3.2 otherwise.
+int runExport(const QString &logbook, const QString &file);
 
 } // namespace bench

@@ -11,7 +11,7 @@
 
 namespace bench {
 
-int runGenerate(int dives, const QString &file)
+int runGenerate(int dives, const QString &file, const QDate &firstDay)
 {
     if (QFileInfo::exists(file)) {
         std::fprintf(stderr, "%s already exists: name a new file.\n", qPrintable(file));
@@ -27,7 +27,7 @@ int runGenerate(int dives, const QString &file)
     timer.start();
     {
         DatabaseFile database(QStringLiteral("generate"), file);
-        generateLogbook(QStringLiteral("generate"), LogbookShape{dives, 1, false, false});
+        generateLogbook(QStringLiteral("generate"), LogbookShape{dives, 1, false, false, firstDay});
     }
     std::printf("generated %d dives in %s in %.1f ms\n", dives, qPrintable(file),
                 timer.nsecsElapsed() / 1e6);

@@ -72,7 +72,7 @@ public:
 
     void run()
     {
-        double date = platform::daytime::fromDate(QDate(2012, 3, 1));
+        double date = platform::daytime::fromDate(m_shape.firstDay);
         while (m_made < m_shape.dives) {
             const int divesToday = 1 + int(m_random.bounded(4));
             int minute = 7 * 60 + int(m_random.bounded(180));

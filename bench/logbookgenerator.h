@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +19,8 @@ struct LogbookShape
     bool edgeCases = false;
     // Also live dives without a date or a time-in.
     bool undatedDives = false;
+    // The day of the first dive; ten thousand dives take about a century from it.
+    QDate firstDay = QDate(2012, 3, 1);
 };
 
 // Adds the dives of a generated logbook to tblLog of the database open as `connection`.

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "logbookgenerator.h"
 
 #include "platform/dberror.h"
 
@@ -12,10 +13,12 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: thalassix-bench generate N FILE\n"
+    std::fprintf(stderr, "usage: thalassix-bench generate N FILE [FIRST-DAY]\n"
                          "       thalassix-bench recalc FILE\n"
                          "       thalassix-bench catalogue\n"
-                         "       thalassix-bench browser FILE\n");
+                         "       thalassix-bench browser FILE\n"
+                         "       thalassix-bench import LOGBOOK FILE\n"
+                         "       thalassix-bench export LOGBOOK FILE\n");
     return 2;
 }
 
@@ -32,14 +35,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     try {
-        if (args.size() == 4 && args.at(1) == QLatin1String("generate")) {
+        if ((args.size() == 4 || args.size() == 5) && args.at(1) == QLatin1String("generate")) {
             bool ok = false;
             const int dives = args.at(2).toInt(&ok);
-            return ok && dives >= 0 ? bench::runGenerate(dives, args.at(3)) : usage();
+            const QDate firstDay = args.size() == 5 ? QDate::fromString(args.at(4), Qt::ISODate)
+                                                    : bench::LogbookShape().firstDay;
+            return ok && dives >= 0 && firstDay.isValid()
+                       ? bench::runGenerate(dives, args.at(3), firstDay)
+                       : usage();
         }
         if (args.size() == 3 && args.at(1) == QLatin1String("recalc"))
             return bench::runRecalc(args.at(2));
-    } catch (const platform::DbError &e) {
+        if (args.size() == 4 && args.at(1) == QLatin1String("import"))
+            return bench::runImport(args.at(2), args.at(3));
+        if (args.size() == 4 && args.at(1) == QLatin1String("export"))
+            return bench::runExport(args.at(2), args.at(3));
+    } catch (const platform::Error &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

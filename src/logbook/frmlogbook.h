@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -52,6 +53,8 @@ public:
     void cmdSearchClick();
     void cmdResetFindClick();
     void cmdPrintClick();
+    void cmdImportClick();
+    void cmdExportClick();
     void tvDiveLogsChange(QTreeWidgetItem *node);
     void cmdHelpClick();
     void ProgramHelp1Click();
@@ -66,7 +69,12 @@ public:
     TDivePage *panLogPage = nullptr;
     QLabel *lblStatusBar = nullptr;
 
+    // Chooses the file to import from (saving false) or export to; a file dialog unless
+    // set. An empty name cancels.
+    std::function<QString(bool saving)> chooseFile;
+
 private:
+    QString fnChooseFile(bool saving);
     void FormCreate();
     void buildActions();
     void buildClient();

@@ -114,6 +114,11 @@ void TfrmLogbook::buildActions()
 
     // Each menu item runs the action of the button of the same meaning.
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Import Dives…"), this, &TfrmLogbook::cmdImportClick)
+        ->setObjectName(QStringLiteral("mnuImportDives"));
+    file->addAction(QStringLiteral("Export Dives…"), this, &TfrmLogbook::cmdExportClick)
+        ->setObjectName(QStringLiteral("mnuExportDives"));
+    file->addSeparator();
     file->addAction(QStringLiteral("Print"), cmdPrint, &QAction::trigger);
     file->addSeparator();
     file->addAction(QStringLiteral("Exit"), cmdExit, &QAction::trigger);
