@@ -86,6 +86,10 @@ BEGIN
         Diver_Previous_BT = Diver_Previous_BT, Diver_Units = Diver_Units,
         Change_DateTime = Change_DateTime
     WHERE d.Diver_ID = Diver_ID;
+    -- The profile's central stamp follows the upload, so an unchanged profile stays put.
+    INSERT INTO tblChange (Change_Table_Name, Diver_ID, Change_DateTime)
+    VALUES ('tblDiver', Diver_ID, Change_DateTime)
+    ON CONFLICT ON CONSTRAINT tblchange_pkey DO UPDATE SET Change_DateTime = EXCLUDED.Change_DateTime;
     RETURN 0;
 END $$;
 
@@ -144,6 +148,17 @@ BEGIN
     END IF;
     Return_Value := Diver_ID;
     Sync_Key := fnIssueSyncKey(Diver_ID);
+END $$;
+
+-- Shared login: 1 when the sync key was issued for the diver, else 0.
+CREATE FUNCTION procSyncKey_Check(Diver_ID integer, Sync_Key text) RETURNS integer
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    RETURN CASE WHEN Sync_Key IS NOT NULL AND length(Sync_Key) <= 100 AND EXISTS (
+                    SELECT 1 FROM tblSyncKey k
+                    WHERE k.Diver_ID = Diver_ID AND k.SyncKey_Hash = fnSyncKeyHash(Sync_Key))
+                THEN 1 ELSE 0 END;
 END $$;
 
 -- Shared login: the subject and body of a message template.
