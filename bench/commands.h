@@ -19,4 +19,9 @@ int runCatalogue(int argc, char *argv[]);
 // printing the time of each; makes its own application, since the browser has windows.
 int runBrowser(int argc, char *argv[]);
 
+// One synchronisation of the logbook `file` in a mode (normal, recover, rebuild) with the
+// internet logbook named by THALASSIX_CENTRAL, printing the progress lines; 0 only when
+// the run reached "All Done!".
+int runSync(const QString &file, const QString &mode);
+
 } // namespace bench

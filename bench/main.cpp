@@ -15,7 +15,8 @@ int usage()
     std::fprintf(stderr, "usage: thalassix-bench generate N FILE\n"
                          "       thalassix-bench recalc FILE\n"
                          "       thalassix-bench catalogue\n"
-                         "       thalassix-bench browser FILE\n");
+                         "       thalassix-bench browser FILE\n"
+                         "       thalassix-bench sync FILE [normal|recover|rebuild]\n");
     return 2;
 }
 
@@ -39,6 +40,11 @@ int main(int argc, char *argv[])
         }
         if (args.size() == 3 && args.at(1) == QLatin1String("recalc"))
             return bench::runRecalc(args.at(2));
+        const QStringList modes{QStringLiteral("normal"), QStringLiteral("recover"),
+                                QStringLiteral("rebuild")};
+        if ((args.size() == 3 || (args.size() == 4 && modes.contains(args.at(3)))) &&
+            args.at(1) == QLatin1String("sync"))
+            return bench::runSync(args.at(2), args.value(3, modes.first()));
     } catch (const platform::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -3,11 +3,16 @@
 -- diver needs the diver's ID and a sync key issued for that diver.
 
 -- Shared login: the ID of the first diver with these country, names and e-mail; 0 for none.
+-- A profile without names and address identifies nobody: every newcomer has one.
 CREATE FUNCTION procDiver_Find(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
                                Diver_Email text) RETURNS integer
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 BEGIN
+    IF coalesce(Diver_First_Name, '') = '' AND coalesce(Diver_Last_Name, '') = ''
+       AND coalesce(Diver_Email, '') = '' THEN
+        RETURN 0;
+    END IF;
     RETURN coalesce((SELECT min(d.Diver_ID) FROM tblDiver d
                      WHERE d.Country_ID = Country_ID AND d.Diver_First_Name = Diver_First_Name
                        AND d.Diver_Last_Name = Diver_Last_Name AND d.Diver_Email = Diver_Email), 0);
@@ -46,10 +51,6 @@ BEGIN
     PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
                            Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
                            Diver_Units);
-    IF coalesce(Diver_First_Name, '') = '' OR coalesce(Diver_Last_Name, '') = '' THEN
-        RAISE EXCEPTION 'A diver needs a first and a last name.'
-            USING ERRCODE = 'invalid_parameter_value';
-    END IF;
     INSERT INTO tblDiver (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_DOB, Diver_Sex,
                           Diver_Height, Diver_Body_Size, Diver_Foot_Size, Diver_Email,
                           Diver_Special_Needs, Diver_First_Dive_Number, Diver_Previous_BT,

@@ -6,6 +6,7 @@
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
+#include "sync/widgets/frmsynchronise.h"
 
 namespace shell {
 
@@ -20,6 +21,14 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     windows.ShowCalculators = [&context] { calculators::ShowCalculators(context); };
     windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
     windows.EditSettings = [&context] { diver::EditSettings(context); };
+    windows.Synchronise = [&context](SynchroniseMode mode) {
+        const auto syncMode = mode == SynchroniseMode::Recover   ? synchronise::TSyncMode::Recover
+                              : mode == SynchroniseMode::Rebuild ? synchronise::TSyncMode::Rebuild
+                                                                 : synchronise::TSyncMode::Normal;
+        synchronise::ShowSynchronise(context, syncMode, [&context] {
+            subCheckForUpdates(context, UpdateCheckMode::Interactive);
+        });
+    };
     return windows;
 }
 
