@@ -11,7 +11,9 @@
 #include "sync/remoteprocedures.h"
 #include "sync/syncerror.h"
 #include "sync/synchroniserun.h"
+#include "sync/widgets/frmsynchronise.h"
 
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -144,6 +146,8 @@ private Q_SLOTS:
     void versionGate_data();
     void versionGate();
     void specialModesRunOnlyTheDiveLogStep();
+    void windowTellsWhyItStopped_data();
+    void windowTellsWhyItStopped();
 };
 
 void TestSync::centralTimeRoundTrip_data()
@@ -669,6 +673,59 @@ void TestSync::specialModesRunOnlyTheDiveLogStep()
     QCOMPARE(run.run(TSyncMode::Rebuild, server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(steps.called, (QStringList{QStringLiteral("special 2"), QStringLiteral("clean-up")}));
     QVERIFY(view.lines.filter(QStringLiteral("Synchronising")).isEmpty());
+}
+
+void TestSync::windowTellsWhyItStopped_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<bool>("getUpdates");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("updateChecks");
+    const QString question = QStringLiteral("You need the latest updates before synchronising.\n"
+                                            "Do you want to get the latest updates now?");
+    const QString notSynchronised = QStringLiteral("Program has not synchronised.");
+    QTest::newRow("no connection")
+        << false << false
+        << QStringList{QStringLiteral("Cannot connect to global server. Please try later.")}
+        << int(QDialog::Rejected) << 0;
+    QTest::newRow("updates declined")
+        << true << false << QStringList{question, notSynchronised} << int(QDialog::Rejected) << 0;
+    QTest::newRow("updates wanted")
+        << true << true << QStringList{question, notSynchronised} << int(QDialog::Rejected) << 1;
+}
+
+// The early ends of a run as the diver meets them; the window stays open unless the diver
+// declines the updates.
+void TestSync::windowTellsWhyItStopped()
+{
+    QFETCH(bool, reachable);
+    QFETCH(bool, getUpdates);
+    QFETCH(QStringList, told);
+    QFETCH(int, result);
+    QFETCH(int, updateChecks);
+    TestCentral server;
+    if (reachable) {
+        REQUIRE_CENTRAL(server);
+        server.adminExec(QStringLiteral("UPDATE tblSystem SET System_Version = 99"));
+    }
+    TestDatabase db;
+    foundation::DatabaseSettings settings = db.defaultSettings();
+    settings.remoteConnectionString =
+        reachable ? server.sharedString()
+                  : QStringLiteral("host=127.0.0.1 port=1 dbname=thalassix user=diver password=x");
+    db.open(settings);
+    db.dialogs.queueAnswer(getUpdates);
+    int checks = 0;
+    TfrmSynchronise window(db.context, TSyncMode::Normal, [&checks] { ++checks; });
+    window.show();
+    window.cmdOKClick();
+    QCOMPARE(db.dialogs.texts(), told);
+    QCOMPARE(checks, updateChecks);
+    QVERIFY(!window.cmdOK->isEnabled());
+    QCOMPARE(window.isVisible(), !(reachable && !getUpdates));
+    if (!window.isVisible())
+        QCOMPARE(window.result(), result);
 }
 
 QTEST_MAIN(TestSync)
