@@ -2,6 +2,7 @@
 #include "testcentral.h"
 
 #include "foundation/queries.h"
+#include "foundation/schema.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/secrets.h"
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void welcomeBody_data();
     void welcomeBody();
 
+    void centralColumnsMatchTheLocalTables_data();
+    void centralColumnsMatchTheLocalTables();
     void sharedLoginReadsOnlyTheCatalogue_data();
     void sharedLoginReadsOnlyTheCatalogue();
     void diverFunctionsRefuseAWrongKey_data();
@@ -231,6 +234,60 @@ void TestSync::welcomeBody()
     QCOMPARE(fnWelcomeBody(body, QStringLiteral("a@b.org"), firstName, QStringLiteral("amarlin"),
                            QStringLiteral("s3cret")),
              expected);
+}
+
+void TestSync::centralColumnsMatchTheLocalTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("localOnly");
+    QTest::addColumn<QStringList>("centralOnly");
+    const QStringList stamp{QStringLiteral("Change_DateTime")};
+    for (const char *table : {"tblContinent", "tblCountry", "tblLocationType", "tblOrganisation",
+                              "tblQualification", "tblTank", "tblMix"})
+        QTest::newRow(table) << QString::fromLatin1(table) << QStringList() << stamp;
+    QTest::newRow("tblOperator") << "tblOperator" << QStringList() << QStringList();
+    QTest::newRow("tblOperatorRegion") << "tblOperatorRegion" << QStringList() << QStringList();
+    QTest::newRow("tblLocationRegion")
+        << "tblLocationRegion" << QStringList{"Location_Seq", "Region_Seq"} << QStringList();
+    QTest::newRow("tblRegion") << "tblRegion"
+                               << QStringList{"Region_Private", "Region_Publish",
+                                              "Region_Published"}
+                               << QStringList();
+    QTest::newRow("tblLocation") << "tblLocation"
+                                 << QStringList{"Location_Private", "Location_Publish",
+                                                "Location_Published", "Location_Stars",
+                                                "Location_Votes"}
+                                 << QStringList();
+    QTest::newRow("tblDiverQualification")
+        << "tblDiverQualification" << QStringList() << QStringList{"Diver_ID"};
+    QTest::newRow("tblLog") << "tblLog" << QStringList{"Log_Seq", "Diver_Seq", "Log_Hangman"}
+                            << QStringList{"Log_Origin_Key", "Log_Origin_Seq"};
+}
+
+// The central tables carry the local columns by name, so that rows travel column by column.
+void TestSync::centralColumnsMatchTheLocalTables()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, localOnly);
+    QFETCH(QStringList, centralOnly);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    QStringList expected;
+    for (const foundation::schema::Column &column : foundation::schema::table(table).columns)
+        if (column.since <= foundation::schema::currentVersion &&
+            foundation::schema::currentVersion < column.until && !localOnly.contains(column.name))
+            expected.append(column.name.toLower());
+    for (const QString &extra : std::as_const(centralOnly))
+        expected.append(extra.toLower());
+    expected.sort();
+    const QString central =
+        server
+            .adminValue(QStringLiteral("SELECT string_agg(column_name, ',' ORDER BY column_name) "
+                                       "FROM information_schema.columns WHERE table_schema = "
+                                       "'public' AND table_name = lower(:t)"),
+                        {{QStringLiteral("t"), table}})
+            .toString();
+    QCOMPARE(central.split(QLatin1Char(',')), expected);
 }
 
 void TestSync::sharedLoginReadsOnlyTheCatalogue_data()
