@@ -138,6 +138,8 @@ private Q_SLOTS:
 
     void firstRunCreatesTheIdentity();
     void secondInstallationNeedsTheWebPassword();
+    void failedCreationLeavesNoHalfIdentity();
+    void failedQualificationUploadKeepsTheCentralSet();
     void undeclaredParameterIsAnError();
 
     void registryMethods_data();
@@ -486,6 +488,72 @@ void TestSync::secondInstallationNeedsTheWebPassword()
     QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), diverId);
     QCOMPARE(counts(), before);
     QVERIFY(!fnStoredSyncKey(fnLocalDiver()).isEmpty());
+}
+
+// A creation that fails after the diver was made centrally leaves nothing behind on either
+// side, so the next run starts over instead of finding a diver without a login.
+void TestSync::failedCreationLeavesNoHalfIdentity()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    server.adminExec(QStringLiteral("DELETE FROM tblMailMessage"));
+    Run failed(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT (SELECT COUNT(*) FROM tblDiver) + (SELECT "
+                                            "COUNT(*) FROM tblLogin) + (SELECT COUNT(*) FROM "
+                                            "tblSyncKey) + (SELECT COUNT(*) FROM tblChange "
+                                            "WHERE Diver_ID > 0)"))
+                 .toInt(),
+             0);
+    QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), 0);
+    QVERIFY(local(QStringLiteral("SELECT Diver_Sync_Key FROM tblDiver")).isNull());
+
+    server.adminExec(QStringLiteral("INSERT INTO tblMailMessage VALUES (1, 'Welcome', "
+                                    "'<Login_Username> <Login_Password>')"));
+    Run again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(again.prompts.asked, 0);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogin")).toInt(), 1);
+}
+
+// The central qualifications and their stamp change together or not at all.
+void TestSync::failedQualificationUploadKeepsTheCentralSet()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    foundation::fnLocalRows(QStringLiteral(
+        "INSERT INTO tblDiverQualification (Qualification_ID, DiverQualification_Number) "
+        "VALUES (1, 'A1'), (2, 'A2')"));
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    const auto centralSet = [&server] {
+        return server
+            .adminValue(QStringLiteral("SELECT string_agg(DiverQualification_Number, ',' ORDER BY "
+                                       "Qualification_ID) || '@' || (SELECT Change_DateTime FROM "
+                                       "tblChange WHERE Change_Table_Name = "
+                                       "'tblDiverQualification') FROM tblDiverQualification"))
+            .toString();
+    };
+    const QString before = centralSet();
+    QVERIFY(before.startsWith(QStringLiteral("A1,A2@")));
+
+    // The second row names a qualification the internet logbook does not know.
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiverQualification SET "
+                                           "DiverQualification_Number = 'B' || Qualification_ID"));
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiverQualification SET Qualification_ID = 999999 "
+                       "WHERE Qualification_ID = 2"));
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = Change_DateTime + 1 WHERE "
+                       "Synchronise_Table_Name = 'tblDiverQualification'"));
+    Run failed(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    QCOMPARE(centralSet(), before);
 }
 
 void TestSync::undeclaredParameterIsAnError()
