@@ -37,6 +37,14 @@ QString readValue(const QString &text, qsizetype &pos)
 
 } // namespace
 
+QString fnQuotedConnectionValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
 QMap<QString, QString> fnConnectionParts(const QString &connectionString)
 {
     QMap<QString, QString> parts;
@@ -72,11 +80,14 @@ bool fnOpenRemoteConnection(const QString &connectionString)
     db.setDatabaseName(parts.take(QStringLiteral("dbname")));
     db.setUserName(parts.take(QStringLiteral("user")));
     db.setPassword(parts.take(QStringLiteral("password")));
+    // The connection's time-outs: 30 seconds to connect, 5 for a statement.
     if (!parts.contains(QStringLiteral("connect_timeout")))
         parts.insert(QStringLiteral("connect_timeout"), QStringLiteral("30"));
+    if (!parts.contains(QStringLiteral("options")))
+        parts.insert(QStringLiteral("options"), QStringLiteral("-c statement_timeout=5000"));
     QStringList options;
     for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-        options.append(it.key() + QLatin1Char('=') + it.value());
+        options.append(it.key() + QLatin1Char('=') + fnQuotedConnectionValue(it.value()));
     db.setConnectOptions(options.join(QLatin1Char(';')));
     return db.open();
 }

@@ -10,6 +10,9 @@ namespace synchronise {
 // that does not parse.
 QMap<QString, QString> fnConnectionParts(const QString &connectionString);
 
+// A value as libpq reads it back: quoted, with quotes and backslashes escaped.
+QString fnQuotedConnectionValue(const QString &value);
+
 // Opens the internet-logbook connection DB_SQL_THALASSIX from the connection string; false
 // when the server cannot be reached or refuses the login. The password is handed to the
 // driver only: it is never logged or shown.

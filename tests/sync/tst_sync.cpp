@@ -141,6 +141,7 @@ private Q_SLOTS:
     void failedCreationLeavesNoHalfIdentity();
     void failedQualificationUploadKeepsTheCentralSet();
     void undeclaredParameterIsAnError();
+    void connectionCarriesTheStatementTimeOut();
 
     void registryMethods_data();
     void registryMethods();
@@ -205,6 +206,10 @@ void TestSync::connectionStringParts()
     QCOMPARE(parts.value(QStringLiteral("port")), QStringLiteral("5433"));
     QCOMPARE(parts.value(QStringLiteral("sslmode")), QStringLiteral("disable"));
     QCOMPARE(parts.value(QStringLiteral("password")), QStringLiteral("it's a \\ here"));
+    const QString awkward = QStringLiteral("a b'c\\d");
+    QCOMPARE(fnConnectionParts(QStringLiteral("password=") + fnQuotedConnectionValue(awkward))
+                 .value(QStringLiteral("password")),
+             awkward);
     QVERIFY_THROWS_EXCEPTION(SyncError, fnConnectionParts(QStringLiteral("host=x password='open")));
     QVERIFY_THROWS_EXCEPTION(SyncError, fnConnectionParts(QStringLiteral("just words")));
 }
@@ -554,6 +559,16 @@ void TestSync::failedQualificationUploadKeepsTheCentralSet()
     Run failed(db);
     QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
     QCOMPARE(centralSet(), before);
+}
+
+void TestSync::connectionCarriesTheStatementTimeOut()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
+    QSqlQuery query = foundation::fnNewRemoteQuery();
+    QVERIFY(query.exec(QStringLiteral("SHOW statement_timeout")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("5s"));
 }
 
 void TestSync::undeclaredParameterIsAnError()
