@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace synchronise;
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void failedCreationLeavesNoHalfIdentity();
     void failedQualificationUploadKeepsTheCentralSet();
     void undeclaredParameterIsAnError();
+    void diveLogFunctionsTakeALocalRow();
+    void submissionsWaitForReview();
     void connectionCarriesTheStatementTimeOut();
 
     void registryMethods_data();
@@ -559,6 +562,121 @@ void TestSync::failedQualificationUploadKeepsTheCentralSet()
     Run failed(db);
     QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
     QCOMPARE(centralSet(), before);
+}
+
+// A local dive row goes up column by column as named parameters; sending it twice keeps one
+// central copy, and it comes back with the same stamp.
+void TestSync::diveLogFunctionsTakeALocalRow()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
+    const double changed = platform::daytime::now();
+    foundation::fnLocalRows(
+        QStringLiteral("INSERT INTO tblLog (Diver_Seq, Diver_ID, Log_Dive_Number, Log_Date, "
+                       "Log_Dive_Time_In, Log_Bottom_Time, Log_Depth, Log_Country, Log_Fun, "
+                       "Log_Sync_Status, Change_DateTime) VALUES (1, :d, 1, :date, :time, 45, "
+                       "18.3, 'Egypt', 1, 1, :changed)"),
+        {{QStringLiteral("d"), diverId},
+         {QStringLiteral("date"), day(2026, 5, 1)},
+         {QStringLiteral("time"), 10.5 / 24},
+         {QStringLiteral("changed"), changed}});
+    QSqlQuery row = foundation::fnLocalRows(QStringLiteral("SELECT * FROM tblLog"));
+    QVERIFY(row.next());
+    QVariantMap log;
+    for (int i = 0; i < row.record().count(); ++i)
+        log.insert(row.record().fieldName(i), row.value(i));
+    log.remove(QStringLiteral("Log_Hangman"));
+    log.remove(QStringLiteral("Log_ID"));
+
+    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
+    TRemoteProcedures procedures;
+    procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
+    const int logId =
+        procedures.call(QStringLiteral("procLogbook_Insert"), log, TUndeclared::Skip).returnValue;
+    QVERIFY(logId > 0);
+    QCOMPARE(
+        procedures.call(QStringLiteral("procLogbook_Insert"), log, TUndeclared::Skip).returnValue,
+        logId);
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT COUNT(*) || ' ' || min(Log_Date) || ' ' || "
+                                            "min(Log_Dive_Time_In) || ' ' || min(Log_Depth) || "
+                                            "' ' || bool_and(Log_Fun) || ' ' || "
+                                            "max(Log_Sync_Status) FROM tblLog"))
+                 .toString(),
+             QStringLiteral("1 2026-05-01 00:00:00 1899-12-30 10:30:00 18.30 true 0"));
+
+    QSqlQuery central = procedures.rows(
+        QStringLiteral("procLogbook_List"),
+        {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Min_Status"), 0}},
+        QStringLiteral("Log_ID, ") + fnCentralTimeSql(QStringLiteral("Change_DateTime")));
+    QVERIFY(central.next());
+    QCOMPARE(central.value(0).toInt(), logId);
+    QVERIFY(fnLocalTime(central.value(1)) == changed);
+    central.finish();
+
+    log.insert(QStringLiteral("Log_ID"), logId);
+    log.insert(QStringLiteral("Log_Depth"), 20.25);
+    procedures.call(QStringLiteral("procLogbook_Update"), log, TUndeclared::Skip);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT Log_Depth FROM tblLog")).toString(),
+             QStringLiteral("20.25"));
+    procedures.call(QStringLiteral("procLogbook_Delete"),
+                    {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Log_ID"), logId}});
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 0);
+}
+
+// A submitted region or dive site waits in the review list; sent again, it replaces its
+// waiting copy instead of adding one.
+void TestSync::submissionsWaitForReview()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
+    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
+    TRemoteProcedures procedures;
+    procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
+    const QVariantMap region{{QStringLiteral("Region_ID"), 0},
+                             {QStringLiteral("Region_Seq"), 70},
+                             {QStringLiteral("Country_ID"), 66},
+                             {QStringLiteral("Region_Name"), QStringLiteral("El Quseir")},
+                             {QStringLiteral("Region_Overview"), QString()},
+                             {QStringLiteral("Region_Water_Temp"), QString()},
+                             {QStringLiteral("Region_Suit"), QString()},
+                             {QStringLiteral("Region_Visibility"), QString()},
+                             {QStringLiteral("Region_Marine_Life"), QString()},
+                             {QStringLiteral("Region_Best_Time"), QString()},
+                             {QStringLiteral("Region_Author_ID"), diverId},
+                             {QStringLiteral("Region_Author_Name"), QStringLiteral("Alex Marlin")},
+                             {QStringLiteral("Region_Author_Email"), QString()},
+                             {QStringLiteral("Region_Author_WWW"), QString()},
+                             {QStringLiteral("Region_Author_Facebook"), QString()},
+                             {QStringLiteral("Region_Author_YouTube"), QString()},
+                             {QStringLiteral("Region_Author_Twitter"), QString()},
+                             {QStringLiteral("Region_Author_LinkedIn"), QString()},
+                             {QStringLiteral("Region_Author_Flickr"), QString()}};
+    const int submitted =
+        procedures.call(QStringLiteral("procRegion_New_Insert"), region).returnValue;
+    QVERIFY(submitted > 67);
+    QCOMPARE(procedures.call(QStringLiteral("procRegion_New_Insert"), region).returnValue,
+             submitted);
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT string_agg(CAST(Region_ID AS text), ',') "
+                                            "FROM tblRegion_NEW"))
+                 .toString(),
+             QString::number(submitted));
+
+    QVariantMap otherAuthor = region;
+    otherAuthor.insert(QStringLiteral("Region_Author_ID"), diverId + 1);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                             procedures.call(QStringLiteral("procRegion_New_Insert"), otherAuthor));
 }
 
 void TestSync::connectionCarriesTheStatementTimeOut()
