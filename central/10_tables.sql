@@ -155,7 +155,8 @@ CREATE TABLE tblOperator (
     Operator_Info varchar(255),
     Operator_Active boolean NOT NULL DEFAULT false,
     Operator_Sales_In_Period double precision,
-    Delete_Record boolean NOT NULL DEFAULT false
+    Delete_Record boolean NOT NULL DEFAULT false,
+    Change_DateTime stamp
 );
 
 -- Submitted regions and dive sites under review: left out of every download.

@@ -146,6 +146,8 @@ private Q_SLOTS:
     void submissionsWaitForReview();
     void connectionCarriesTheStatementTimeOut();
 
+    void catalogueChangesMoveTheStamps_data();
+    void catalogueChangesMoveTheStamps();
     void registryMethods_data();
     void registryMethods();
     void profileUploadNeedsALaterStamp_data();
@@ -255,7 +257,7 @@ void TestSync::centralColumnsMatchTheLocalTables_data()
     for (const char *table : {"tblContinent", "tblCountry", "tblLocationType", "tblOrganisation",
                               "tblQualification", "tblTank", "tblMix"})
         QTest::newRow(table) << QString::fromLatin1(table) << QStringList() << stamp;
-    QTest::newRow("tblOperator") << "tblOperator" << QStringList() << QStringList();
+    QTest::newRow("tblOperator") << "tblOperator" << QStringList() << stamp;
     QTest::newRow("tblOperatorRegion") << "tblOperatorRegion" << QStringList() << QStringList();
     QTest::newRow("tblLocationRegion")
         << "tblLocationRegion" << QStringList{"Location_Seq", "Region_Seq"} << QStringList();
@@ -716,6 +718,47 @@ void TestSync::undeclaredParameterIsAnError()
     QCOMPARE(procedures.catalogueReads(), 1);
     QVERIFY_THROWS_EXCEPTION(SyncError, procedures.parameters(QStringLiteral("procNothing")));
     QVERIFY_THROWS_EXCEPTION(SyncError, procedures.parameters(QStringLiteral("x; DROP")));
+}
+
+void TestSync::catalogueChangesMoveTheStamps_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("downloaded");
+    QTest::newRow("nothing") << QString() << QStringList();
+    QTest::newRow("a region renamed")
+        << "UPDATE tblRegion SET Region_Name = 'Ras Muhammad' WHERE Region_ID = 1"
+        << QStringList{QStringLiteral("Regions")};
+    QTest::newRow("a vote") << "INSERT INTO tblRating VALUES (2, -9, 1)"
+                            << QStringList{QStringLiteral("Dive Site Ratings")};
+    QTest::newRow("a dive centre closed")
+        << "UPDATE tblOperator SET Delete_Record = true WHERE Operator_ID = 3"
+        << QStringList{QStringLiteral("Dive Centres")};
+    QTest::newRow("a link removed") << "DELETE FROM tblOperatorRegion WHERE Operator_ID = 3"
+                                    << QStringList{QStringLiteral("Dive Centre - Region")};
+}
+
+// A change to the catalogue moves its reference stamp, so the next run downloads exactly
+// the tables that changed.
+void TestSync::catalogueChangesMoveTheStamps()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, downloaded);
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    if (!change.isEmpty())
+        server.adminExec(change);
+    Run next(db);
+    QCOMPARE(next.go(server.sharedString()), TRunOutcome::Completed);
+    QStringList names;
+    for (const QString &line : next.view.lines)
+        if (line.startsWith(QStringLiteral("Synchronising ")) &&
+            !line.contains(QStringLiteral("Diver")) && !line.contains(QStringLiteral("Dive Logs")))
+            names.append(line.mid(14).chopped(9)); // "Synchronising " ... "... Done!"
+    QCOMPARE(names, downloaded);
 }
 
 void TestSync::registryMethods_data()
