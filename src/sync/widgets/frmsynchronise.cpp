@@ -185,7 +185,6 @@ void TfrmSynchronise::cmdOKClick()
 {
     cmdOK->setEnabled(false); // one run per window
     BusyCursor busy;
-    memProgress->clear();
     TSyncSteps steps;
     TSynchroniseRun run(m_context, *this, *this, steps);
     const TRunOutcome outcome = run.run(m_mode, m_context.frmData->remoteConnectionString());
