@@ -36,7 +36,8 @@ private Q_SLOTS:
     void diverFunctionsRefuseAWrongKey();
     void diveLogFunctionsTakeALocalRow();
     void submissionsWaitForReview();
-    void connectionCarriesTheStatementTimeOut();
+    void sharedLoginSessionSettings_data();
+    void sharedLoginSessionSettings();
     void catalogueChangesMoveTheStamps_data();
     void catalogueChangesMoveTheStamps();
 };
@@ -340,14 +341,32 @@ void TestCentralServer::submissionsWaitForReview()
                              procedures.call(QStringLiteral("procRegion_New_Insert"), otherAuthor));
 }
 
-void TestCentralServer::connectionCarriesTheStatementTimeOut()
+void TestCentralServer::sharedLoginSessionSettings_data()
 {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("statement time-out") << "statement_timeout"
+                                        << "5s";
+    QTest::newRow("no statement text in the activity view") << "track_activities"
+                                                            << "off";
+    QTest::newRow("no statement text in the log") << "log_min_error_statement"
+                                                  << "panic";
+}
+
+// The shared login's sessions time out slow statements, and their statement text, which
+// carries passwords and keys, is neither shown to other sessions nor logged.
+void TestCentralServer::sharedLoginSessionSettings()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
     TestCentral server;
     REQUIRE_CENTRAL(server);
     QVERIFY(fnOpenRemoteConnection(server.sharedString()));
     QSqlQuery query = foundation::fnNewRemoteQuery();
-    QVERIFY(query.exec(QStringLiteral("SHOW statement_timeout")) && query.next());
-    QCOMPARE(query.value(0).toString(), QStringLiteral("5s"));
+    QVERIFY(query.exec(QStringLiteral("SHOW ") + setting) && query.next());
+    QCOMPARE(query.value(0).toString(), value);
+    QVERIFY(!query.exec(QStringLiteral("SET ") + setting + QStringLiteral(" = DEFAULT")) ||
+            setting == QLatin1String("statement_timeout"));
 }
 
 void TestCentralServer::catalogueChangesMoveTheStamps_data()
