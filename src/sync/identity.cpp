@@ -118,7 +118,10 @@ void obtainSyncKey(TRemoteProcedures &procedures, TSyncPrompts &prompts, int div
                                  {{QStringLiteral("Diver_ID"), diverId},
                                   {QStringLiteral("Login_Name"), login.name},
                                   {QStringLiteral("Login_Password"), login.password}});
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
+        // Only the server's refusal of the login is the diver's mistake (SQLSTATE 28P01).
+        if (!e.message().contains(QLatin1String("28P01")))
+            throw;
         throw SyncError(QStringLiteral("The user name or password of your web login is not "
                                        "right.\nProgram has not synchronised."));
     }
