@@ -29,4 +29,9 @@ int runImport(const QString &logbook, const QString &file);
 // 3.2 otherwise.
 int runExport(const QString &logbook, const QString &file);
 
+// One synchronisation of the logbook `file` in a mode (normal, recover, rebuild) with the
+// internet logbook named by THALASSIX_CENTRAL, printing the progress lines; 0 only when
+// the run reached "All Done!".
+int runSync(const QString &file, const QString &mode);
+
 } // namespace bench

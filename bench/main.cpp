@@ -18,7 +18,8 @@ int usage()
                          "       thalassix-bench catalogue\n"
                          "       thalassix-bench browser FILE\n"
                          "       thalassix-bench import LOGBOOK FILE\n"
-                         "       thalassix-bench export LOGBOOK FILE\n");
+                         "       thalassix-bench export LOGBOOK FILE\n"
+                         "       thalassix-bench sync FILE [normal|recover|rebuild]\n");
     return 2;
 }
 
@@ -50,6 +51,11 @@ int main(int argc, char *argv[])
             return bench::runImport(args.at(2), args.at(3));
         if (args.size() == 4 && args.at(1) == QLatin1String("export"))
             return bench::runExport(args.at(2), args.at(3));
+        const QStringList modes{QStringLiteral("normal"), QStringLiteral("recover"),
+                                QStringLiteral("rebuild")};
+        if ((args.size() == 3 || (args.size() == 4 && modes.contains(args.at(3)))) &&
+            args.at(1) == QLatin1String("sync"))
+            return bench::runSync(args.at(2), args.value(3, modes.first()));
     } catch (const platform::Error &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

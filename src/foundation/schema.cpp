@@ -108,6 +108,7 @@ QVector<Table> buildTables()
             date("Change_DateTime")};
     t.append({"tblLog", log, {"Log_Seq"}, {}, true, {}, 0});
 
+    // Diver_Sync_Key: the installation's key for the internet logbook, sealed like the password.
     t.append({"tblDiver",
               {lng("Diver_Seq"),
                withDefault(lng("Diver_ID"), "0"),
@@ -134,7 +135,8 @@ QVector<Table> buildTables()
                since(text("Diver_Twitter", 100), 9),
                since(text("Diver_LinkedIn", 100), 9),
                since(text("Diver_Flickr", 100), 9),
-               date("Change_DateTime")},
+               date("Change_DateTime"),
+               since(memo("Diver_Sync_Key"), 9)},
               {"Diver_Seq"},
               {},
               true,

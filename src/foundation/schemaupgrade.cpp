@@ -227,7 +227,8 @@ void addLateColumns()
     const struct
     {
         const char *table, *column;
-    } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"}};
+    } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"},
+                       {"tblDiver", "Diver_Sync_Key"}};
     for (const auto &late : lateColumns) {
         const QString table = QLatin1String(late.table);
         const QString column = QLatin1String(late.column);

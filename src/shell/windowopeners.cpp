@@ -9,6 +9,7 @@
 #include "locations/widgets/frmlocations.h"
 #include "logbook/frmlogbook.h"
 #include "platform/dialogs.h"
+#include "sync/widgets/frmsynchronise.h"
 #include "updaterules.h"
 
 namespace shell {
@@ -26,6 +27,14 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
     windows.EditSettings = [&context] { diver::EditSettings(context); };
     windows.ShowEquipmentList = [&context] { equipment::ShowEquipmentList(context); };
+    windows.Synchronise = [&context](SynchroniseMode mode) {
+        const auto syncMode = mode == SynchroniseMode::Recover   ? synchronise::TSyncMode::Recover
+                              : mode == SynchroniseMode::Rebuild ? synchronise::TSyncMode::Rebuild
+                                                                 : synchronise::TSyncMode::Normal;
+        synchronise::ShowSynchronise(context, syncMode, [&context] {
+            subCheckForUpdates(context, UpdateCheckMode::Interactive);
+        });
+    };
     return windows;
 }
 

@@ -33,6 +33,9 @@
 #include "shell/frmcommandcentre.h"
 #include "shell/frmhelp.h"
 #include "shell/windowopeners.h"
+#include "sync/testcentral.h"
+#include "sync/widgets/frmsynchronise.h"
+#include "sync/widgets/frmweblogin.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,6 +47,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -475,6 +479,11 @@ private Q_SLOTS:
     void locationEditor();
     void regionEditor();
     void newPlaceDialog();
+    void synchroniseReady_data();
+    void synchroniseReady();
+    void synchroniseAfterRun_data();
+    void synchroniseAfterRun();
+    void webLogin();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -989,6 +998,86 @@ void TestScreenshots::newPlaceDialog()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     saveScreenshot(dialog, QStringLiteral("addlocation"));
+}
+
+namespace {
+
+// A named diver whose logbook points at the given internet logbook.
+void prepareSynchronise(TestDatabase &db, const QString &remote)
+{
+    engine::installRecordRules(*db.data, db.context);
+    foundation::DatabaseSettings settings = db.defaultSettings();
+    settings.remoteConnectionString = remote;
+    db.open(settings);
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiver SET Diver_First_Name = 'Alex', Diver_Last_Name = 'Marlin', "
+                       "Country_ID = 66, Diver_Email = 'alex@example.org'"));
+    foundation::subReopenQuery(*db.data->qryDiver);
+}
+
+} // namespace
+
+void TestScreenshots::synchroniseReady_data()
+{
+    QTest::addColumn<synchronise::TSyncMode>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("normal") << synchronise::TSyncMode::Normal << "synchronise";
+    QTest::newRow("recover") << synchronise::TSyncMode::Recover << "synchronise-recover";
+    QTest::newRow("rebuild") << synchronise::TSyncMode::Rebuild << "synchronise-rebuild";
+}
+
+void TestScreenshots::synchroniseReady()
+{
+    QFETCH(synchronise::TSyncMode, mode);
+    QFETCH(QString, name);
+    TestDatabase db;
+    prepareSynchronise(db, foundation::fnDefaultRemoteConnectionString());
+    synchronise::TfrmSynchronise window(db.context, mode, {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    saveScreenshot(window, name);
+}
+
+void TestScreenshots::synchroniseAfterRun_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("completed") << true << "synchronise-done";
+    QTest::newRow("no connection") << false << "synchronise-failed";
+}
+
+void TestScreenshots::synchroniseAfterRun()
+{
+    QFETCH(bool, reachable);
+    QFETCH(QString, name);
+    TestCentral server;
+    if (reachable)
+        REQUIRE_CENTRAL(server);
+    TestDatabase db;
+    prepareSynchronise(db, reachable ? server.sharedString()
+                                     : QStringLiteral("host=127.0.0.1 port=1 dbname=thalassix "
+                                                      "user=diver password=x"));
+    synchronise::TfrmSynchronise window(db.context, synchronise::TSyncMode::Normal, {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cmdOKClick();
+    const QString last = window.memProgress->toPlainText().split(QLatin1Char('\n')).last();
+    QCOMPARE(last, reachable ? QStringLiteral("All Done!")
+                             : QStringLiteral("Connecting to global server... FAILED!"));
+    QCOMPARE(window.result(), reachable ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    window.show(); // a completed run has closed the window: shown again for the picture
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    saveScreenshot(window, name);
+}
+
+void TestScreenshots::webLogin()
+{
+    synchronise::TfrmWebLogin window;
+    window.txtLogin_Name->setText(QStringLiteral("alex@example.org"));
+    window.txtLogin_Password->setText(QStringLiteral("not shown"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    saveScreenshot(window, QStringLiteral("weblogin"));
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -1,0 +1,200 @@
+-- The diver's identity, web login, welcome message and profile. Every function runs as
+-- the owner (SECURITY DEFINER) and is called by the shared login; everything about one
+-- diver needs the diver's ID and a sync key issued for that diver.
+
+-- Shared login: the ID of the first diver with these country, names and e-mail; 0 for none.
+-- A profile without names and address identifies nobody: every newcomer has one.
+CREATE FUNCTION procDiver_Find(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
+                               Diver_Email text) RETURNS integer
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    IF coalesce(Diver_First_Name, '') = '' AND coalesce(Diver_Last_Name, '') = ''
+       AND coalesce(Diver_Email, '') = '' THEN
+        RETURN 0;
+    END IF;
+    RETURN coalesce((SELECT min(d.Diver_ID) FROM tblDiver d
+                     WHERE d.Country_ID = Country_ID AND d.Diver_First_Name = Diver_First_Name
+                       AND d.Diver_Last_Name = Diver_Last_Name AND d.Diver_Email = Diver_Email), 0);
+END $$;
+
+-- Raises unless the profile values fit the columns.
+CREATE FUNCTION fnCheckProfile(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
+                               Diver_Sex text, Diver_Height integer, Diver_Body_Size text,
+                               Diver_Foot_Size integer, Diver_Email text,
+                               Diver_Special_Needs text, Diver_Units integer) RETURNS void
+LANGUAGE plpgsql IMMUTABLE SET search_path = public, pg_temp AS $$
+BEGIN
+    PERFORM fnCheckRange(Country_ID, 'Country_ID', 0, 2147483647);
+    PERFORM fnCheckText(Diver_First_Name, 'Diver_First_Name', 50);
+    PERFORM fnCheckText(Diver_Last_Name, 'Diver_Last_Name', 50);
+    PERFORM fnCheckText(Diver_Sex, 'Diver_Sex', 1);
+    PERFORM fnCheckRange(Diver_Height, 'Diver_Height', 0, 300);
+    PERFORM fnCheckText(Diver_Body_Size, 'Diver_Body_Size', 20);
+    PERFORM fnCheckRange(Diver_Foot_Size, 'Diver_Foot_Size', 0, 100);
+    PERFORM fnCheckText(Diver_Email, 'Diver_Email', 100);
+    PERFORM fnCheckText(Diver_Special_Needs, 'Diver_Special_Needs', 10000);
+    PERFORM fnCheckRange(Diver_Units, 'Diver_Units', 0, 255);
+END $$;
+
+-- Shared login: creates a diver; returns the new Diver_ID and the installation's sync key.
+CREATE FUNCTION procDiver_Insert(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
+                                 Diver_DOB stamp, Diver_Sex text, Diver_Height integer,
+                                 Diver_Body_Size text, Diver_Foot_Size integer, Diver_Email text,
+                                 Diver_Special_Needs text, Diver_First_Dive_Number integer,
+                                 Diver_Previous_BT integer, Diver_Units integer,
+                                 Change_DateTime stamp,
+                                 OUT Return_Value integer, OUT Sync_Key text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
+                           Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
+                           Diver_Units);
+    INSERT INTO tblDiver (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_DOB, Diver_Sex,
+                          Diver_Height, Diver_Body_Size, Diver_Foot_Size, Diver_Email,
+                          Diver_Special_Needs, Diver_First_Dive_Number, Diver_Previous_BT,
+                          Diver_Units, Change_DateTime)
+    VALUES (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_DOB, Diver_Sex, Diver_Height,
+            Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
+            Diver_First_Dive_Number, Diver_Previous_BT, Diver_Units, Change_DateTime)
+    RETURNING tblDiver.Diver_ID INTO Return_Value;
+    Sync_Key := fnIssueSyncKey(Return_Value);
+END $$;
+
+-- Shared login with the diver's key: replaces the central profile.
+CREATE FUNCTION procDiver_Update(Diver_ID integer, Sync_Key text, Country_ID integer,
+                                 Diver_First_Name text, Diver_Last_Name text, Diver_DOB stamp,
+                                 Diver_Sex text, Diver_Height integer, Diver_Body_Size text,
+                                 Diver_Foot_Size integer, Diver_Email text,
+                                 Diver_Special_Needs text, Diver_First_Dive_Number integer,
+                                 Diver_Previous_BT integer, Diver_Units integer,
+                                 Change_DateTime stamp) RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
+    PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
+                           Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
+                           Diver_Units);
+    UPDATE tblDiver d
+    SET Country_ID = Country_ID, Diver_First_Name = Diver_First_Name,
+        Diver_Last_Name = Diver_Last_Name, Diver_DOB = Diver_DOB, Diver_Sex = Diver_Sex,
+        Diver_Height = Diver_Height, Diver_Body_Size = Diver_Body_Size,
+        Diver_Foot_Size = Diver_Foot_Size, Diver_Email = Diver_Email,
+        Diver_Special_Needs = Diver_Special_Needs,
+        Diver_First_Dive_Number = Diver_First_Dive_Number,
+        Diver_Previous_BT = Diver_Previous_BT, Diver_Units = Diver_Units,
+        Change_DateTime = Change_DateTime
+    WHERE d.Diver_ID = Diver_ID;
+    -- The profile's central stamp follows the upload, so an unchanged profile stays put.
+    INSERT INTO tblChange (Change_Table_Name, Diver_ID, Change_DateTime)
+    VALUES ('tblDiver', Diver_ID, Change_DateTime)
+    ON CONFLICT ON CONSTRAINT tblchange_pkey DO UPDATE SET Change_DateTime = EXCLUDED.Change_DateTime;
+    RETURN 0;
+END $$;
+
+-- Shared login with the diver's key: makes the web login. Returns its ID, the user name
+-- and the password in clear, this once; only the password's hash is kept.
+CREATE FUNCTION procDiver_Make_Login(Diver_ID integer, Sync_Key text, OUT Return_Value integer,
+                                     OUT Login_Username text, OUT Login_Password text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+DECLARE
+    base text;
+    candidate text;
+    n integer := 1;
+BEGIN
+    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
+    IF EXISTS (SELECT 1 FROM tblLogin l WHERE l.Diver_ID = Diver_ID) THEN
+        RAISE EXCEPTION 'Diver % already has a web login.', Diver_ID
+            USING ERRCODE = 'unique_violation';
+    END IF;
+    SELECT left(regexp_replace(lower(left(d.Diver_First_Name, 1) || d.Diver_Last_Name),
+                               '[^a-z0-9]', '', 'g'), 40)
+    INTO base FROM tblDiver d WHERE d.Diver_ID = Diver_ID;
+    IF coalesce(base, '') = '' THEN
+        base := 'diver';
+    END IF;
+    candidate := base;
+    WHILE EXISTS (SELECT 1 FROM tblLogin l WHERE l.Login_Username = candidate) LOOP
+        n := n + 1;
+        candidate := base || n;
+    END LOOP;
+    Login_Username := candidate;
+    Login_Password := translate(encode(crypto.gen_random_bytes(9), 'base64'), '+/0OIl', 'xyz7k3');
+    INSERT INTO tblLogin (Diver_ID, Login_Username, Login_Password)
+    VALUES (Diver_ID, Login_Username, crypto.crypt(Login_Password, crypto.gen_salt('bf', 8)))
+    RETURNING tblLogin.Login_ID INTO Return_Value;
+END $$;
+
+-- Shared login: a second installation of a known diver proves itself with the diver's web
+-- login (user name or e-mail address, and password) and receives a sync key of its own.
+CREATE FUNCTION procSyncKey_Insert(Diver_ID integer, Login_Name text, Login_Password text,
+                                   OUT Return_Value integer, OUT Sync_Key text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+DECLARE
+    stored text;
+BEGIN
+    PERFORM fnCheckText(Login_Name, 'Login_Name', 100);
+    PERFORM fnCheckText(Login_Password, 'Login_Password', 100);
+    SELECT l.Login_Password INTO stored
+    FROM tblLogin l JOIN tblDiver d ON d.Diver_ID = l.Diver_ID
+    WHERE l.Diver_ID = Diver_ID
+      AND (l.Login_Username = Login_Name OR lower(d.Diver_Email) = lower(Login_Name));
+    IF stored IS NULL OR Login_Password IS NULL OR crypto.crypt(Login_Password, stored) <> stored THEN
+        RAISE EXCEPTION 'The user name or password of the web login is not right.'
+            USING ERRCODE = 'invalid_password';
+    END IF;
+    Return_Value := Diver_ID;
+    Sync_Key := fnIssueSyncKey(Diver_ID);
+END $$;
+
+-- Shared login: 1 when the sync key was issued for the diver, else 0.
+CREATE FUNCTION procSyncKey_Check(Diver_ID integer, Sync_Key text) RETURNS integer
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    RETURN CASE WHEN Sync_Key IS NOT NULL AND length(Sync_Key) <= 100 AND EXISTS (
+                    SELECT 1 FROM tblSyncKey k
+                    WHERE k.Diver_ID = Diver_ID AND k.SyncKey_Hash = fnSyncKeyHash(Sync_Key))
+                THEN 1 ELSE 0 END;
+END $$;
+
+-- Shared login: the subject and body of a message template.
+CREATE FUNCTION procMailMessage_Template(MailMessage_ID integer, OUT Return_Value integer,
+                                         OUT MailMessage_Subject text, OUT MailMessage_Body text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    SELECT m.MailMessage_ID, m.MailMessage_Subject, m.MailMessage_Body
+    INTO Return_Value, MailMessage_Subject, MailMessage_Body
+    FROM tblMailMessage m WHERE m.MailMessage_ID = MailMessage_ID;
+    IF Return_Value IS NULL THEN
+        RAISE EXCEPTION 'There is no message template %.', MailMessage_ID
+            USING ERRCODE = 'no_data_found';
+    END IF;
+END $$;
+
+-- Shared login with the diver's key: queues a message to the diver's own address.
+CREATE FUNCTION procEmail_Insert(Diver_ID integer, Sync_Key text, Email_To text,
+                                 Email_Subject text, Email_Body text) RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
+    PERFORM fnCheckText(Email_Subject, 'Email_Subject', 255);
+    PERFORM fnCheckText(Email_Body, 'Email_Body', 20000);
+    IF coalesce(Email_To, '') = '' THEN
+        RETURN 0; -- a diver without an address gets no message
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM tblDiver d
+                   WHERE d.Diver_ID = Diver_ID AND lower(d.Diver_Email) = lower(Email_To)) THEN
+        RAISE EXCEPTION 'Messages go only to the e-mail address of the diver.'
+            USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+    INSERT INTO tblEmail (Diver_ID, Email_To, Email_Subject, Email_Body)
+    VALUES (Diver_ID, Email_To, coalesce(Email_Subject, ''), coalesce(Email_Body, ''));
+    RETURN 0;
+END $$;

@@ -1,0 +1,175 @@
+-- Regions and dive sites that divers submit for the catalogue. A submission waits in
+-- tblRegion_NEW / tblLocation_NEW, left out of downloads, until it is reviewed; the same
+-- author's same entry (its sequence number) sent again replaces the waiting copy.
+
+-- Shared login with the author's sync key: submits a region for review.
+CREATE FUNCTION procRegion_New_Insert(
+    Region_ID integer,
+    Region_Seq integer,
+    Country_ID integer,
+    Region_Name text,
+    Region_Overview text,
+    Region_Water_Temp text,
+    Region_Suit text,
+    Region_Visibility text,
+    Region_Marine_Life text,
+    Region_Best_Time text,
+    Region_Author_ID integer,
+    Sync_Key text,
+    Region_Author_Name text,
+    Region_Author_Email text,
+    Region_Author_WWW text,
+    Region_Author_Facebook text,
+    Region_Author_YouTube text,
+    Region_Author_Twitter text,
+    Region_Author_LinkedIn text,
+    Region_Author_Flickr text) RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+DECLARE
+    pending integer;
+BEGIN
+    PERFORM fnCheckSyncKey(Region_Author_ID, Sync_Key);
+    PERFORM fnCheckText(Region_Name, 'Region_Name', 250);
+    PERFORM fnCheckText(Region_Water_Temp, 'Region_Water_Temp', 100);
+    PERFORM fnCheckText(Region_Suit, 'Region_Suit', 100);
+    PERFORM fnCheckText(Region_Visibility, 'Region_Visibility', 100);
+    PERFORM fnCheckText(Region_Marine_Life, 'Region_Marine_Life', 255);
+    PERFORM fnCheckText(Region_Best_Time, 'Region_Best_Time', 255);
+    PERFORM fnCheckText(Region_Author_Name, 'Region_Author_Name', 100);
+    PERFORM fnCheckText(Region_Author_Email, 'Region_Author_Email', 100);
+    PERFORM fnCheckText(Region_Author_WWW, 'Region_Author_WWW', 100);
+    PERFORM fnCheckText(Region_Author_Facebook, 'Region_Author_Facebook', 100);
+    PERFORM fnCheckText(Region_Author_YouTube, 'Region_Author_YouTube', 100);
+    PERFORM fnCheckText(Region_Author_Twitter, 'Region_Author_Twitter', 100);
+    PERFORM fnCheckText(Region_Author_LinkedIn, 'Region_Author_LinkedIn', 100);
+    PERFORM fnCheckText(Region_Author_Flickr, 'Region_Author_Flickr', 100);
+    SELECT x.Region_ID INTO pending FROM tblRegion x JOIN tblRegion_NEW n ON n.Region_ID = x.Region_ID
+    WHERE x.Region_Author_ID = Region_Author_ID AND x.Region_Seq = Region_Seq;
+    IF pending IS NULL THEN
+        INSERT INTO tblRegion (Region_Author_ID, Region_Seq, Country_ID, Region_Name, Region_Overview, Region_Water_Temp, Region_Suit, Region_Visibility, Region_Marine_Life, Region_Best_Time, Region_Author_Name, Region_Author_Email, Region_Author_WWW, Region_Author_Facebook, Region_Author_YouTube, Region_Author_Twitter, Region_Author_LinkedIn, Region_Author_Flickr, Change_DateTime)
+        VALUES (Region_Author_ID, Region_Seq, Country_ID, Region_Name, Region_Overview, Region_Water_Temp, Region_Suit, Region_Visibility, Region_Marine_Life, Region_Best_Time, Region_Author_Name, Region_Author_Email, Region_Author_WWW, Region_Author_Facebook, Region_Author_YouTube, Region_Author_Twitter, Region_Author_LinkedIn, Region_Author_Flickr, localtimestamp(3))
+        RETURNING tblRegion.Region_ID INTO pending;
+        INSERT INTO tblRegion_NEW (Region_ID) VALUES (pending);
+    ELSE
+        UPDATE tblRegion x SET
+        Region_Seq = Region_Seq,
+        Country_ID = Country_ID,
+        Region_Name = Region_Name,
+        Region_Overview = Region_Overview,
+        Region_Water_Temp = Region_Water_Temp,
+        Region_Suit = Region_Suit,
+        Region_Visibility = Region_Visibility,
+        Region_Marine_Life = Region_Marine_Life,
+        Region_Best_Time = Region_Best_Time,
+        Region_Author_Name = Region_Author_Name,
+        Region_Author_Email = Region_Author_Email,
+        Region_Author_WWW = Region_Author_WWW,
+        Region_Author_Facebook = Region_Author_Facebook,
+        Region_Author_YouTube = Region_Author_YouTube,
+        Region_Author_Twitter = Region_Author_Twitter,
+        Region_Author_LinkedIn = Region_Author_LinkedIn,
+        Region_Author_Flickr = Region_Author_Flickr,
+        Change_DateTime = localtimestamp(3)
+        WHERE x.Region_ID = pending;
+    END IF;
+    RETURN pending;
+END $$;
+
+-- Shared login with the author's sync key: submits a location for review.
+CREATE FUNCTION procLocation_New_Insert(
+    Location_ID integer,
+    Location_Seq integer,
+    LocationType_ID integer,
+    Location_Name text,
+    Location_Latitude text,
+    Location_Longitude text,
+    Location_Depth integer,
+    Location_Level double precision,
+    Location_Drift boolean,
+    Location_Night boolean,
+    Location_Snorkel boolean,
+    Location_Depth_Text text,
+    Location_Visibility text,
+    Location_Access double precision,
+    Location_Dive_Plan text,
+    Location_Conditions text,
+    Location_Overview text,
+    Location_What_To_See text,
+    Location_How_To_Get_There text,
+    Location_Author_ID integer,
+    Sync_Key text,
+    Location_Author_Name text,
+    Location_Author_Email text,
+    Location_Author_WWW text,
+    Location_Author_Facebook text,
+    Location_Author_YouTube text,
+    Location_Author_Twitter text,
+    Location_Author_LinkedIn text,
+    Location_Author_Flickr text,
+    Region_ID integer, Region_Seq integer, Region_Name text, Country_ID integer,
+    Location_Map bytea) RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+DECLARE
+    pending integer;
+BEGIN
+    PERFORM fnCheckSyncKey(Location_Author_ID, Sync_Key);
+    PERFORM fnCheckText(Location_Name, 'Location_Name', 250);
+    PERFORM fnCheckText(Location_Latitude, 'Location_Latitude', 50);
+    PERFORM fnCheckText(Location_Longitude, 'Location_Longitude', 50);
+    PERFORM fnCheckText(Location_Depth_Text, 'Location_Depth_Text', 250);
+    PERFORM fnCheckText(Location_Visibility, 'Location_Visibility', 100);
+    PERFORM fnCheckText(Location_Author_Name, 'Location_Author_Name', 100);
+    PERFORM fnCheckText(Location_Author_Email, 'Location_Author_Email', 100);
+    PERFORM fnCheckText(Location_Author_WWW, 'Location_Author_WWW', 100);
+    PERFORM fnCheckText(Location_Author_Facebook, 'Location_Author_Facebook', 100);
+    PERFORM fnCheckText(Location_Author_YouTube, 'Location_Author_YouTube', 100);
+    PERFORM fnCheckText(Location_Author_Twitter, 'Location_Author_Twitter', 100);
+    PERFORM fnCheckText(Location_Author_LinkedIn, 'Location_Author_LinkedIn', 100);
+    PERFORM fnCheckText(Location_Author_Flickr, 'Location_Author_Flickr', 100);
+    SELECT x.Location_ID INTO pending FROM tblLocation x JOIN tblLocation_NEW n ON n.Location_ID = x.Location_ID
+    WHERE x.Location_Author_ID = Location_Author_ID AND x.Location_Seq = Location_Seq;
+    IF pending IS NULL THEN
+        INSERT INTO tblLocation (Location_Author_ID, Location_Seq, LocationType_ID, Location_Name, Location_Latitude, Location_Longitude, Location_Depth, Location_Level, Location_Drift, Location_Night, Location_Snorkel, Location_Depth_Text, Location_Visibility, Location_Access, Location_Dive_Plan, Location_Conditions, Location_Overview, Location_What_To_See, Location_How_To_Get_There, Location_Author_Name, Location_Author_Email, Location_Author_WWW, Location_Author_Facebook, Location_Author_YouTube, Location_Author_Twitter, Location_Author_LinkedIn, Location_Author_Flickr, Location_Map, Change_DateTime)
+        VALUES (Location_Author_ID, Location_Seq, LocationType_ID, Location_Name, Location_Latitude, Location_Longitude, Location_Depth, Location_Level, Location_Drift, Location_Night, Location_Snorkel, Location_Depth_Text, Location_Visibility, Location_Access, Location_Dive_Plan, Location_Conditions, Location_Overview, Location_What_To_See, Location_How_To_Get_There, Location_Author_Name, Location_Author_Email, Location_Author_WWW, Location_Author_Facebook, Location_Author_YouTube, Location_Author_Twitter, Location_Author_LinkedIn, Location_Author_Flickr, Location_Map, localtimestamp(3))
+        RETURNING tblLocation.Location_ID INTO pending;
+        INSERT INTO tblLocation_NEW (Location_ID) VALUES (pending);
+    ELSE
+        UPDATE tblLocation x SET
+        Location_Seq = Location_Seq,
+        LocationType_ID = LocationType_ID,
+        Location_Name = Location_Name,
+        Location_Latitude = Location_Latitude,
+        Location_Longitude = Location_Longitude,
+        Location_Depth = Location_Depth,
+        Location_Level = Location_Level,
+        Location_Drift = Location_Drift,
+        Location_Night = Location_Night,
+        Location_Snorkel = Location_Snorkel,
+        Location_Depth_Text = Location_Depth_Text,
+        Location_Visibility = Location_Visibility,
+        Location_Access = Location_Access,
+        Location_Dive_Plan = Location_Dive_Plan,
+        Location_Conditions = Location_Conditions,
+        Location_Overview = Location_Overview,
+        Location_What_To_See = Location_What_To_See,
+        Location_How_To_Get_There = Location_How_To_Get_There,
+        Location_Author_Name = Location_Author_Name,
+        Location_Author_Email = Location_Author_Email,
+        Location_Author_WWW = Location_Author_WWW,
+        Location_Author_Facebook = Location_Author_Facebook,
+        Location_Author_YouTube = Location_Author_YouTube,
+        Location_Author_Twitter = Location_Author_Twitter,
+        Location_Author_LinkedIn = Location_Author_LinkedIn,
+        Location_Author_Flickr = Location_Author_Flickr,
+        Location_Map = Location_Map,
+        Change_DateTime = localtimestamp(3)
+        WHERE x.Location_ID = pending;
+    END IF;
+    IF Region_ID > 0 AND EXISTS (SELECT 1 FROM tblRegion r WHERE r.Region_ID = Region_ID) THEN
+        INSERT INTO tblLocationRegion (Location_ID, Region_ID) VALUES (pending, Region_ID)
+        ON CONFLICT DO NOTHING;
+    END IF;
+    RETURN pending;
+END $$;

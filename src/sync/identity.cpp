@@ -1,0 +1,235 @@
+#include "identity.h"
+
+#include "engine/batchtransaction.h"
+#include "engine/changetracking.h"
+#include "foundation/queries.h"
+#include "foundation/textutil.h"
+#include "platform/daytime.h"
+#include "platform/dberror.h"
+#include "platform/secrets.h"
+#include "remoteprocedures.h"
+#include "remotetransaction.h"
+#include "syncerror.h"
+#include "syncsteps.h"
+
+#include <QSqlRecord>
+
+namespace synchronise {
+
+namespace {
+
+const char *const profileColumns[] = {
+    "Country_ID",  "Diver_First_Name",    "Diver_Last_Name",         "Diver_DOB",
+    "Diver_Sex",   "Diver_Height",        "Diver_Body_Size",         "Diver_Foot_Size",
+    "Diver_Email", "Diver_Special_Needs", "Diver_First_Dive_Number", "Diver_Previous_BT",
+    "Diver_Units"};
+
+QString text(const QVariantMap &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toString();
+}
+
+QVariantMap profileParameters(const QVariantMap &diver)
+{
+    QVariantMap params;
+    for (const char *column : profileColumns)
+        params.insert(QLatin1String(column), diver.value(QLatin1String(column)));
+    return params;
+}
+
+void execLocal(const QString &sql, const QVariantMap &params = {})
+{
+    foundation::fnLocalRows(sql, params);
+}
+
+void setDiverOnEveryLog(int diverId)
+{
+    execLocal(QStringLiteral("UPDATE tblLog SET Diver_ID = :id"),
+              {{QStringLiteral("id"), diverId}});
+}
+
+void storeSyncKey(const QString &key)
+{
+    execLocal(QStringLiteral("UPDATE tblDiver SET Diver_Sync_Key = :key"),
+              {{QStringLiteral("key"), platform::protectSecret(key)}});
+}
+
+// Creates the central diver, login and welcome message as one central transaction, then
+// keeps the identity locally.
+int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
+{
+    const double now = platform::daytime::now();
+    RemoteTransaction central;
+    QVariantMap params = profileParameters(diver);
+    params.insert(QStringLiteral("Change_DateTime"), now);
+    const TProcedureResult created = procedures.call(QStringLiteral("procDiver_Insert"), params);
+    const int diverId = created.returnValue;
+    const QString key = created.output(QStringLiteral("Sync_Key")).toString();
+    if (diverId <= 0 || key.isEmpty())
+        throw SyncError(QStringLiteral("The internet logbook did not create the diver."));
+    procedures.setSyncKey(key);
+    procedures.call(QStringLiteral("procChange_Insert"),
+                    {{QStringLiteral("Change_Table_Name"), QStringLiteral("tblDiver")},
+                     {QStringLiteral("Diver_ID"), diverId},
+                     {QStringLiteral("Change_DateTime"), now}});
+    const TProcedureResult login = procedures.call(QStringLiteral("procDiver_Make_Login"),
+                                                   {{QStringLiteral("Diver_ID"), diverId}});
+    const QString userName = login.output(QStringLiteral("Login_Username")).toString();
+    const QString password = login.output(QStringLiteral("Login_Password")).toString();
+
+    const TProcedureResult message = procedures.call(QStringLiteral("procMailMessage_Template"),
+                                                     {{QStringLiteral("MailMessage_ID"), 1}});
+    const QString email = text(diver, "Diver_Email");
+    procedures.call(
+        QStringLiteral("procEmail_Insert"),
+        {{QStringLiteral("Diver_ID"), diverId},
+         {QStringLiteral("Email_To"), email},
+         {QStringLiteral("Email_Subject"), message.output(QStringLiteral("MailMessage_Subject"))},
+         {QStringLiteral("Email_Body"),
+          fnWelcomeBody(message.output(QStringLiteral("MailMessage_Body")).toString(), email,
+                        text(diver, "Diver_First_Name"), userName, password)}});
+    central.commit();
+
+    engine::BatchTransaction local;
+    setDiverOnEveryLog(diverId);
+    execLocal(QStringLiteral("UPDATE tblDiver SET Diver_ID = :id, Login_ID = :login, "
+                             "Login_Username = :user, Login_Password = :password, "
+                             "Diver_Sync_Key = :key, Change_DateTime = :time"),
+              {{QStringLiteral("id"), diverId},
+               {QStringLiteral("login"), login.returnValue},
+               {QStringLiteral("user"), userName},
+               {QStringLiteral("password"), platform::protectSecret(password)},
+               {QStringLiteral("key"), platform::protectSecret(key)},
+               {QStringLiteral("time"), now}});
+    engine::subStampTable(QStringLiteral("tblDiver"), now);
+    local.commit();
+    return diverId;
+}
+
+// A known diver's installation without a valid key proves itself with the web login.
+void obtainSyncKey(TRemoteProcedures &procedures, TSyncPrompts &prompts, int diverId)
+{
+    TWebLogin login;
+    if (!prompts.askWebLogin(login))
+        throw SyncError(QStringLiteral("Program has not synchronised."));
+    TProcedureResult issued;
+    try {
+        issued = procedures.call(QStringLiteral("procSyncKey_Insert"),
+                                 {{QStringLiteral("Diver_ID"), diverId},
+                                  {QStringLiteral("Login_Name"), login.name},
+                                  {QStringLiteral("Login_Password"), login.password}});
+    } catch (const platform::DbError &e) {
+        // Only the server's refusal of the login is the diver's mistake (SQLSTATE 28P01).
+        if (!e.message().contains(QLatin1String("28P01")))
+            throw;
+        throw SyncError(QStringLiteral("The user name or password of your web login is not "
+                                       "right.\nProgram has not synchronised."));
+    }
+    const QString key = issued.output(QStringLiteral("Sync_Key")).toString();
+    if (key.isEmpty())
+        throw SyncError(QStringLiteral("The internet logbook did not accept this installation."));
+    procedures.setSyncKey(key);
+    storeSyncKey(key);
+}
+
+bool keyIsValid(TRemoteProcedures &procedures, int diverId, const QString &key)
+{
+    return !key.isEmpty() &&
+           procedures
+                   .call(QStringLiteral("procSyncKey_Check"),
+                         {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Sync_Key"), key}})
+                   .returnValue == 1;
+}
+
+} // namespace
+
+QVariantMap fnLocalDiver()
+{
+    QSqlQuery query = foundation::fnLocalRows(
+        QStringLiteral("SELECT * FROM tblDiver ORDER BY Diver_Seq LIMIT 1"));
+    if (!query.next())
+        throw SyncError(QStringLiteral("The logbook has no diver to synchronise."));
+    QVariantMap row;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i), query.value(i));
+    return row;
+}
+
+QString fnStoredSyncKey(const QVariantMap &diver)
+{
+    const QString stored = text(diver, "Diver_Sync_Key");
+    if (stored.isEmpty())
+        return {};
+    try {
+        return platform::unprotectSecret(stored).value_or(QString());
+    } catch (const std::runtime_error &) {
+        return {};
+    }
+}
+
+QString fnWelcomeBody(const QString &body, const QString &email, const QString &firstName,
+                      const QString &userName, const QString &password)
+{
+    QString result = foundation::fnReplaceAll(body, QStringLiteral("<Diver_Email>"), email);
+    result = foundation::fnReplaceAll(result, QStringLiteral("<Recipient_Name>"), firstName);
+    result = foundation::fnReplaceAll(result, QStringLiteral("<Login_Username>"), userName);
+    return foundation::fnReplaceAll(result, QStringLiteral("<Login_Password>"), password);
+}
+
+int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
+{
+    const QVariantMap diver = fnLocalDiver();
+    int diverId = diver.value(QStringLiteral("Diver_ID")).toInt();
+    const bool knownLocally = diverId > 0;
+    if (!knownLocally) {
+        diverId =
+            procedures
+                .call(QStringLiteral("procDiver_Find"),
+                      {{QStringLiteral("Country_ID"), diver.value(QStringLiteral("Country_ID"))},
+                       {QStringLiteral("Diver_First_Name"), text(diver, "Diver_First_Name")},
+                       {QStringLiteral("Diver_Last_Name"), text(diver, "Diver_Last_Name")},
+                       {QStringLiteral("Diver_Email"), text(diver, "Diver_Email")}})
+                .returnValue;
+        if (diverId == 0)
+            return createDiver(procedures, diver);
+    }
+    const QString key = fnStoredSyncKey(diver);
+    if (keyIsValid(procedures, diverId, key))
+        procedures.setSyncKey(key);
+    else
+        obtainSyncKey(procedures, prompts, diverId);
+    if (!knownLocally)
+        setDiverOnEveryLog(diverId);
+    return diverId;
+}
+
+void subUploadProfile(TRemoteProcedures &procedures, int diverId, double stamp)
+{
+    QVariantMap params = profileParameters(fnLocalDiver());
+    params.insert(QStringLiteral("Diver_ID"), diverId);
+    params.insert(QStringLiteral("Change_DateTime"), stamp);
+    procedures.call(QStringLiteral("procDiver_Update"), params);
+}
+
+void subUploadQualifications(TRemoteProcedures &procedures, int diverId)
+{
+    RemoteTransaction central;
+    procedures.call(QStringLiteral("procDiverQualification_Delete"),
+                    {{QStringLiteral("Diver_ID"), diverId}});
+    QSqlQuery local = foundation::fnLocalRows(QStringLiteral(
+        "SELECT Qualification_ID, DiverQualification_Number, DiverQualification_Certificate_Date, "
+        "DiverQualification_Instructor_Number, DiverQualification_Instructor_Name, "
+        "DiverQualification_Centre_Number, DiverQualification_Centre_Name, Change_DateTime "
+        "FROM tblDiverQualification ORDER BY Qualification_ID"));
+    const QSqlRecord record = local.record();
+    while (local.next()) {
+        QVariantMap params{{QStringLiteral("Diver_ID"), diverId}};
+        for (int i = 0; i < record.count(); ++i)
+            params.insert(record.fieldName(i), local.value(i));
+        procedures.call(QStringLiteral("procDiverQualification_Insert"), params);
+    }
+    central.commit();
+}
+
+} // namespace synchronise

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+namespace synchronise {
+
+enum class TSyncMode { Normal = 0, Recover = 1, Rebuild = 2 };
+
+// What a run shows: the progress list and the two gauges of the synchronisation window.
+class TSyncView
+{
+public:
+    virtual ~TSyncView() = default;
+    virtual void addLine(const QString &text) = 0;
+    virtual void appendText(const QString &text) = 0;
+    virtual void setOverall(int position, int maximum) = 0;
+    virtual void setDetail(int position, int maximum) = 0;
+};
+
+// The web login a second installation of a known diver gives to prove itself.
+struct TWebLogin
+{
+    QString name; // user name or e-mail address
+    QString password;
+};
+
+// The question a run asks the diver in its middle.
+class TSyncPrompts
+{
+public:
+    virtual ~TSyncPrompts() = default;
+    // Fills in the web login; false when the diver cancels.
+    virtual bool askWebLogin(TWebLogin &login) = 0;
+};
+
+// The transfer steps the registry and the special modes run (reference data, publishing,
+// dive logs). The frame calls them at their places; this base does nothing.
+class TSyncSteps
+{
+public:
+    virtual ~TSyncSteps() = default;
+    virtual void publish(int diverId) { (void)diverId; }
+    virtual void tableDownload(int method, const QString &table) { (void)method, (void)table; }
+    virtual void operatorRegions() {}
+    virtual void ratings() {}
+    virtual void locationRegions() {}
+    virtual void diveLogs(int diverId, double runTime) { (void)diverId, (void)runTime; }
+    virtual void specialDiveLogs(TSyncMode mode, int diverId, double runTime)
+    {
+        (void)mode, (void)diverId, (void)runTime;
+    }
+    virtual void cleanUp() {}
+};
+
+} // namespace synchronise

@@ -1,0 +1,570 @@
+#include "syncfixture.h"
+#include "testcentral.h"
+
+#include "foundation/queries.h"
+#include "platform/daytime.h"
+#include "platform/dberror.h"
+#include "platform/secrets.h"
+#include "sync/centraltime.h"
+#include "sync/identity.h"
+#include "sync/remoteconnection.h"
+#include "sync/remoteprocedures.h"
+#include "sync/syncerror.h"
+#include "sync/synchroniserun.h"
+#include "sync/widgets/frmsynchronise.h"
+
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace synchronise;
+using namespace synctest;
+
+class TestSync : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectionStringParts();
+    void welcomeBody_data();
+    void welcomeBody();
+    void firstRunCreatesTheIdentity();
+    void secondInstallationNeedsTheWebPassword();
+    void failedCreationLeavesNoHalfIdentity();
+    void failedQualificationUploadKeepsTheCentralSet();
+    void undeclaredParameterIsAnError();
+    void registryMethods_data();
+    void registryMethods();
+    void profileUploadNeedsALaterStamp_data();
+    void profileUploadNeedsALaterStamp();
+    void qualificationsReplaceTheCentralSet();
+    void failedConnectionStillCountsAsSynchronised();
+    void versionGate_data();
+    void versionGate();
+    void specialModesRunOnlyTheDiveLogStep();
+    void windowTellsWhyItStopped_data();
+    void windowTellsWhyItStopped();
+};
+
+void TestSync::connectionStringParts()
+{
+    const auto parts =
+        fnConnectionParts(QStringLiteral("host=127.0.0.1  port=5433 dbname=thalassix user=diver "
+                                         "password='it\\'s a \\\\ here' sslmode=disable"));
+    QCOMPARE(parts.value(QStringLiteral("host")), QStringLiteral("127.0.0.1"));
+    QCOMPARE(parts.value(QStringLiteral("port")), QStringLiteral("5433"));
+    QCOMPARE(parts.value(QStringLiteral("sslmode")), QStringLiteral("disable"));
+    QCOMPARE(parts.value(QStringLiteral("password")), QStringLiteral("it's a \\ here"));
+    const QString awkward = QStringLiteral("a b'c\\d");
+    QCOMPARE(fnConnectionParts(QStringLiteral("password=") + fnQuotedConnectionValue(awkward))
+                 .value(QStringLiteral("password")),
+             awkward);
+    QVERIFY_THROWS_EXCEPTION(SyncError, fnConnectionParts(QStringLiteral("host=x password='open")));
+    QVERIFY_THROWS_EXCEPTION(SyncError, fnConnectionParts(QStringLiteral("just words")));
+}
+
+void TestSync::welcomeBody_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all four") << "<Recipient_Name> <Diver_Email> <Login_Username> <Login_Password>"
+                              << "Alex"
+                              << "Alex a@b.org amarlin s3cret";
+    QTest::newRow("repeated") << "<Recipient_Name>, <Recipient_Name>!"
+                              << "Alex"
+                              << "Alex, Alex!";
+    QTest::newRow("name holding its placeholder") << "Hi <Recipient_Name>"
+                                                  << "<Recipient_Name>"
+                                                  << "Hi <Recipient_Name>";
+    QTest::newRow("case matters") << "<recipient_name>"
+                                  << "Alex"
+                                  << "<recipient_name>";
+}
+
+void TestSync::welcomeBody()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, firstName);
+    QFETCH(QString, expected);
+    QCOMPARE(fnWelcomeBody(body, QStringLiteral("a@b.org"), firstName, QStringLiteral("amarlin"),
+                           QStringLiteral("s3cret")),
+             expected);
+}
+
+void TestSync::firstRunCreatesTheIdentity()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Run run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(run.view.lines.first(), QStringLiteral("Connecting to global server... Done!"));
+    QCOMPARE(run.view.lines.last(), QStringLiteral("All Done!"));
+
+    const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
+    QVERIFY(diverId > 0);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblDiver")).toInt(), 1);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), diverId);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogin")).toInt(), 1);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblEmail")).toInt(), 1);
+
+    // The login is kept sealed locally, the password only as a hash centrally, and the
+    // queued message carries the clear one.
+    const QString user = local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString();
+    const QString sealed = local(QStringLiteral("SELECT Login_Password FROM tblDiver")).toString();
+    const QString password = platform::unprotectSecret(sealed).value_or(QString());
+    QVERIFY(!password.isEmpty());
+    QVERIFY(!sealed.contains(password));
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT Login_Username FROM tblLogin")).toString(),
+             user);
+    QVERIFY(
+        server
+            .adminValue(QStringLiteral("SELECT Login_Password = crypto.crypt(:p, "
+                                       "Login_Password) AND Login_Password <> :p FROM tblLogin"),
+                        {{QStringLiteral("p"), password}})
+            .toBool());
+    const QString body =
+        server.adminValue(QStringLiteral("SELECT Email_Body FROM tblEmail")).toString();
+    QVERIFY(body.contains(QStringLiteral("Dear Alex,")));
+    QVERIFY(body.contains(user));
+    QVERIFY(body.contains(password));
+    QVERIFY(!body.contains(QLatin1Char('<')));
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT Email_To FROM tblEmail")).toString(),
+             QStringLiteral("alex@example.org"));
+    const QString key = fnStoredSyncKey(fnLocalDiver());
+    QVERIFY(!key.isEmpty());
+    QVERIFY(!local(QStringLiteral("SELECT Diver_Sync_Key FROM tblDiver")).toString().contains(key));
+
+    // A second run finds the identity and makes nothing new; each function's parameter
+    // list is read once per run.
+    Run again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(again.prompts.asked, 0);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblDiver")).toInt(), 1);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblEmail")).toInt(), 1);
+    QVERIFY(again.run.procedures().catalogueReads() <= 4);
+}
+
+void TestSync::secondInstallationNeedsTheWebPassword()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
+    const QString user = local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString();
+    const QString password =
+        platform::unprotectSecret(
+            local(QStringLiteral("SELECT Login_Password FROM tblDiver")).toString())
+            .value_or(QString());
+
+    // Another computer: the same diver, no identity yet.
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiver SET Diver_ID = 0, Login_ID = NULL, Login_Username = NULL, "
+                       "Login_Password = NULL, Diver_Sync_Key = NULL"));
+    const auto counts = [&server] {
+        return server
+            .adminValue(QStringLiteral("SELECT (SELECT COUNT(*) FROM tblDiver) || '/' || "
+                                       "(SELECT COUNT(*) FROM tblLogin) || '/' || "
+                                       "(SELECT COUNT(*) FROM tblEmail)"))
+            .toString();
+    };
+    const QString before = counts();
+
+    Run cancelled(db);
+    QVERIFY_THROWS_EXCEPTION(SyncError, cancelled.go(server.sharedString()));
+    QCOMPARE(cancelled.prompts.asked, 1);
+
+    Run wrong(db);
+    wrong.prompts.answer = true;
+    wrong.prompts.login = {user, QStringLiteral("not-the-password")};
+    try {
+        wrong.go(server.sharedString());
+        QFAIL("a wrong web password was accepted");
+    } catch (const SyncError &e) {
+        QVERIFY(e.message().contains(QStringLiteral("password of your web login is not right")));
+    }
+    QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), 0);
+    QVERIFY(local(QStringLiteral("SELECT Diver_Sync_Key FROM tblDiver")).isNull());
+    QCOMPARE(counts(), before);
+
+    Run right(db);
+    right.prompts.answer = true;
+    right.prompts.login = {QStringLiteral("ALEX@example.org"), password};
+    QCOMPARE(right.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), diverId);
+    QCOMPARE(counts(), before);
+    QVERIFY(!fnStoredSyncKey(fnLocalDiver()).isEmpty());
+}
+
+// A creation that fails after the diver was made centrally leaves nothing behind on either
+// side, so the next run starts over instead of finding a diver without a login.
+void TestSync::failedCreationLeavesNoHalfIdentity()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    server.adminExec(QStringLiteral("DELETE FROM tblMailMessage"));
+    Run failed(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT (SELECT COUNT(*) FROM tblDiver) + (SELECT "
+                                            "COUNT(*) FROM tblLogin) + (SELECT COUNT(*) FROM "
+                                            "tblSyncKey) + (SELECT COUNT(*) FROM tblChange "
+                                            "WHERE Diver_ID > 0)"))
+                 .toInt(),
+             0);
+    QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), 0);
+    QVERIFY(local(QStringLiteral("SELECT Diver_Sync_Key FROM tblDiver")).isNull());
+
+    server.adminExec(QStringLiteral("INSERT INTO tblMailMessage VALUES (1, 'Welcome', "
+                                    "'<Login_Username> <Login_Password>')"));
+    Run again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(again.prompts.asked, 0);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogin")).toInt(), 1);
+}
+
+// The central qualifications and their stamp change together or not at all.
+void TestSync::failedQualificationUploadKeepsTheCentralSet()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    foundation::fnLocalRows(QStringLiteral(
+        "INSERT INTO tblDiverQualification (Qualification_ID, DiverQualification_Number) "
+        "VALUES (1, 'A1'), (2, 'A2')"));
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    const auto centralSet = [&server] {
+        return server
+            .adminValue(QStringLiteral("SELECT string_agg(DiverQualification_Number, ',' ORDER BY "
+                                       "Qualification_ID) || '@' || (SELECT Change_DateTime FROM "
+                                       "tblChange WHERE Change_Table_Name = "
+                                       "'tblDiverQualification') FROM tblDiverQualification"))
+            .toString();
+    };
+    const QString before = centralSet();
+    QVERIFY(before.startsWith(QStringLiteral("A1,A2@")));
+
+    // The second row names a qualification the internet logbook does not know.
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiverQualification SET "
+                                           "DiverQualification_Number = 'B' || Qualification_ID"));
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiverQualification SET Qualification_ID = 999999 "
+                       "WHERE Qualification_ID = 2"));
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = Change_DateTime + 1 WHERE "
+                       "Synchronise_Table_Name = 'tblDiverQualification'"));
+    Run failed(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    QCOMPARE(centralSet(), before);
+}
+
+void TestSync::undeclaredParameterIsAnError()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
+    TRemoteProcedures procedures;
+    try {
+        procedures.call(QStringLiteral("procDiver_Find"),
+                        {{QStringLiteral("Country_ID"), 1}, {QStringLiteral("Diver_Shoe"), 1}});
+        QFAIL("an undeclared parameter was accepted");
+    } catch (const SyncError &e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("The procedure procDiver_Find has no parameter @Diver_Shoe."));
+    }
+    QCOMPARE(procedures
+                 .call(QStringLiteral("procDiver_Find"),
+                       {{QStringLiteral("Country_ID"), 1},
+                        {QStringLiteral("Diver_First_Name"), QStringLiteral("Nobody")},
+                        {QStringLiteral("Diver_Last_Name"), QStringLiteral("Known")},
+                        {QStringLiteral("Diver_Email"), QString()},
+                        {QStringLiteral("Diver_Shoe"), 1}},
+                       TUndeclared::Skip)
+                 .returnValue,
+             0);
+    QCOMPARE(procedures.catalogueReads(), 1);
+    QVERIFY_THROWS_EXCEPTION(SyncError, procedures.parameters(QStringLiteral("procNothing")));
+    QVERIFY_THROWS_EXCEPTION(SyncError, procedures.parameters(QStringLiteral("x; DROP")));
+}
+
+void TestSync::registryMethods_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<bool>("sameStamp");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("method 0") << 0 << false << QString() << QString();
+    QTest::newRow("method 9") << 9 << false << QString() << QString();
+    QTest::newRow("method -1") << -1 << false << QString() << QString();
+    QTest::newRow("table, stamps differ") << 1 << false << "Synchronising Demo... Done!"
+                                          << "1:tblRegion";
+    QTest::newRow("table, same stamp") << 1 << true << QString() << QString();
+    QTest::newRow("numbered table") << 2 << false << "Synchronising Demo... Done!"
+                                    << "2:tblRegion";
+    QTest::newRow("links, same stamp") << 3 << true << QString() << QString();
+    QTest::newRow("links") << 3 << false << "Synchronising Demo... Done!"
+                           << "3";
+    QTest::newRow("ratings") << 7 << false << "Synchronising Demo... Done!"
+                             << "7";
+    QTest::newRow("site links") << 8 << false << "Synchronising Demo... Done!"
+                                << "8";
+}
+
+// One registry row of the demo table tblRegion and a given method, among the seed's rows
+// emptied of methods, run against the demo server.
+void TestSync::registryMethods()
+{
+    QFETCH(int, method);
+    QFETCH(bool, sameStamp);
+    QFETCH(QString, line);
+    QFETCH(QString, step);
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const double central = day(2026, 1, 1, 12);
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblSynchronise SET Synchronise_Method = 0"));
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblSynchronise SET Synchronise_Method = :m, Synchronise_Name = "
+                       "'Demo', Change_DateTime = :t WHERE Synchronise_Table_Name = 'tblRegion'"),
+        {{QStringLiteral("m"), method},
+         {QStringLiteral("t"), sameStamp ? central : central + 1.0 / 86400000}});
+    const int rows = local(QStringLiteral("SELECT COUNT(*) FROM tblSynchronise")).toInt();
+
+    Run run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    const QStringList synchronising = run.view.lines.filter(QStringLiteral("Synchronising"));
+    QCOMPARE(synchronising, line.isEmpty() ? QStringList() : QStringList{line});
+    QCOMPARE(run.steps.called, step.isEmpty() ? QStringList() : QStringList{step});
+    QCOMPARE(run.view.overall, rows);
+    QCOMPARE(run.view.overallMaximum, rows);
+    if (!step.isEmpty())
+        QVERIFY(localStamp(QStringLiteral("tblRegion")) == central);
+}
+
+void TestSync::profileUploadNeedsALaterStamp_data()
+{
+    QTest::addColumn<int>("laterByMs");
+    QTest::addColumn<bool>("uploaded");
+    QTest::newRow("same") << 0 << false;
+    QTest::newRow("one second later") << 1000 << false;
+    QTest::newRow("just over a second") << 1001 << true;
+    QTest::newRow("a day later") << 86400000 << true;
+    QTest::newRow("earlier") << -5000 << false;
+}
+
+void TestSync::profileUploadNeedsALaterStamp()
+{
+    QFETCH(int, laterByMs);
+    QFETCH(bool, uploaded);
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+
+    const double central = day(2026, 6, 1, 10);
+    server.adminExec(QStringLiteral("UPDATE tblChange SET Change_DateTime = CAST(:t AS stamp) "
+                                    "WHERE Change_Table_Name = 'tblDiver'"),
+                     {{QStringLiteral("t"), fnCentralTime(central)}});
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Diver_First_Name = 'Alexa'"));
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = :t WHERE "
+                                           "Synchronise_Table_Name = 'tblDiver'"),
+                            {{QStringLiteral("t"), central + laterByMs / 86400000.0}});
+
+    Run run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QVERIFY(run.view.lines.contains(QStringLiteral("Synchronising Diver Profile... Done!")));
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT Diver_First_Name FROM tblDiver")).toString(),
+             uploaded ? QStringLiteral("Alexa") : QStringLiteral("Alex"));
+}
+
+void TestSync::qualificationsReplaceTheCentralSet()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const auto setLocal = [](const QList<int> &ids, double stamp) {
+        foundation::fnLocalRows(QStringLiteral("DELETE FROM tblDiverQualification"));
+        for (int id : ids)
+            foundation::fnLocalRows(
+                QStringLiteral("INSERT INTO tblDiverQualification (Qualification_ID, "
+                               "DiverQualification_Number, DiverQualification_Certificate_Date) "
+                               "VALUES (:id, :n, :d)"),
+                {{QStringLiteral("id"), id},
+                 {QStringLiteral("n"), QStringLiteral("N%1").arg(id)},
+                 {QStringLiteral("d"), day(2020, 5, 17)}});
+        foundation::fnLocalRows(QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = :t "
+                                               "WHERE Synchronise_Table_Name = "
+                                               "'tblDiverQualification'"),
+                                {{QStringLiteral("t"), stamp}});
+    };
+    const auto central = [&server] {
+        return server
+            .adminValue(QStringLiteral("SELECT coalesce(string_agg(concat(Qualification_ID, ':', "
+                                       "DiverQualification_Number, ':', "
+                                       "DiverQualification_Certificate_Date), ',' ORDER BY "
+                                       "Qualification_ID), '') FROM tblDiverQualification"))
+            .toString();
+    };
+
+    // No central stamp yet: the set goes up whatever the local stamp (empty here).
+    setLocal({1, 2}, 0.0);
+    Run first(db);
+    QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(central(), QStringLiteral("1:N1:2020-05-17 00:00:00,2:N2:2020-05-17 00:00:00"));
+    const double stamped = localStamp(QStringLiteral("tblDiverQualification"));
+    QVERIFY(stamped > 0);
+
+    setLocal({3}, stamped + 2.0 / 86400);
+    Run second(db);
+    QCOMPARE(second.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(central(), QStringLiteral("3:N3:2020-05-17 00:00:00"));
+
+    setLocal({}, stamped + 4.0 / 86400);
+    Run third(db);
+    QCOMPARE(third.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(central(), QString());
+
+    // Unchanged since: nothing goes up even when the central set differs.
+    server.adminExec(QStringLiteral("INSERT INTO tblDiverQualification (Diver_ID, "
+                                    "Qualification_ID) SELECT Diver_ID, 5 FROM tblDiver"));
+    Run fourth(db);
+    QCOMPARE(fourth.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(central(), QStringLiteral("5::"));
+}
+
+void TestSync::failedConnectionStillCountsAsSynchronised()
+{
+    TestDatabase db;
+    nameDiver(db);
+    Run run(db);
+    QCOMPARE(run.go(QStringLiteral("host=127.0.0.1 port=1 dbname=thalassix user=diver "
+                                   "password=x connect_timeout=5")),
+             TRunOutcome::ConnectionFailed);
+    QCOMPARE(run.view.lines, QStringList{QStringLiteral("Connecting to global server... FAILED!")});
+    QCOMPARE(db.data->qrySystem->value(QStringLiteral("System_Last_Synchronise")).toDouble(),
+             platform::daytime::fromDate(QDate::currentDate()));
+}
+
+void TestSync::versionGate_data()
+{
+    QTest::addColumn<int>("centralVersion");
+    QTest::addColumn<bool>("ignoreUpdates");
+    QTest::addColumn<TRunOutcome>("outcome");
+    QTest::newRow("same version") << 9 << false << TRunOutcome::Completed;
+    QTest::newRow("older server") << 8 << false << TRunOutcome::VersionMismatch;
+    QTest::newRow("newer server") << 10 << false << TRunOutcome::VersionMismatch;
+    QTest::newRow("ignoring updates") << 10 << true << TRunOutcome::Completed;
+}
+
+void TestSync::versionGate()
+{
+    QFETCH(int, centralVersion);
+    QFETCH(bool, ignoreUpdates);
+    QFETCH(TRunOutcome, outcome);
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    server.adminExec(QStringLiteral("UPDATE tblSystem SET System_Version = :v"),
+                     {{QStringLiteral("v"), centralVersion}});
+    db.context.ignoreUpdateMode = ignoreUpdates;
+    Run run(db);
+    QCOMPARE(run.go(server.sharedString()), outcome);
+    // Refused before the identity: no diver was made.
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblDiver")).toInt(),
+             outcome == TRunOutcome::Completed ? 1 : 0);
+}
+
+void TestSync::specialModesRunOnlyTheDiveLogStep()
+{
+    TestDatabase db;
+    nameDiver(db);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    struct Special : RecordedSteps
+    {
+        void publish(int) override { called.append(QStringLiteral("publish")); }
+        void specialDiveLogs(TSyncMode mode, int, double) override
+        {
+            called.append(QStringLiteral("special %1").arg(int(mode)));
+        }
+        void cleanUp() override { called.append(QStringLiteral("clean-up")); }
+    } steps;
+    RecordedView view;
+    ScriptedPrompts prompts;
+    TSynchroniseRun run(db.context, view, prompts, steps);
+    QCOMPARE(run.run(TSyncMode::Rebuild, server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(steps.called, (QStringList{QStringLiteral("special 2"), QStringLiteral("clean-up")}));
+    QVERIFY(view.lines.filter(QStringLiteral("Synchronising")).isEmpty());
+}
+
+void TestSync::windowTellsWhyItStopped_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<bool>("getUpdates");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("updateChecks");
+    const QString question = QStringLiteral("You need the latest updates before synchronising.\n"
+                                            "Do you want to get the latest updates now?");
+    const QString notSynchronised = QStringLiteral("Program has not synchronised.");
+    QTest::newRow("no connection")
+        << false << false
+        << QStringList{QStringLiteral("Cannot connect to global server. Please try later.")}
+        << int(QDialog::Rejected) << 0;
+    QTest::newRow("updates declined")
+        << true << false << QStringList{question, notSynchronised} << int(QDialog::Rejected) << 0;
+    QTest::newRow("updates wanted")
+        << true << true << QStringList{question, notSynchronised} << int(QDialog::Rejected) << 1;
+}
+
+// The early ends of a run as the diver meets them; the window stays open unless the diver
+// declines the updates.
+void TestSync::windowTellsWhyItStopped()
+{
+    QFETCH(bool, reachable);
+    QFETCH(bool, getUpdates);
+    QFETCH(QStringList, told);
+    QFETCH(int, result);
+    QFETCH(int, updateChecks);
+    TestCentral server;
+    if (reachable) {
+        REQUIRE_CENTRAL(server);
+        server.adminExec(QStringLiteral("UPDATE tblSystem SET System_Version = 99"));
+    }
+    TestDatabase db;
+    foundation::DatabaseSettings settings = db.defaultSettings();
+    settings.remoteConnectionString =
+        reachable ? server.sharedString()
+                  : QStringLiteral("host=127.0.0.1 port=1 dbname=thalassix user=diver password=x");
+    db.open(settings);
+    db.dialogs.queueAnswer(getUpdates);
+    int checks = 0;
+    TfrmSynchronise window(db.context, TSyncMode::Normal, [&checks] { ++checks; });
+    window.show();
+    window.cmdOKClick();
+    QCOMPARE(db.dialogs.texts(), told);
+    QCOMPARE(checks, updateChecks);
+    QVERIFY(!window.cmdOK->isEnabled());
+    QCOMPARE(window.isVisible(), !(reachable && !getUpdates));
+    if (!window.isVisible())
+        QCOMPARE(window.result(), result);
+}
+
+QTEST_MAIN(TestSync)
+#include "tst_sync.moc"
