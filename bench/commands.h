@@ -19,4 +19,8 @@ int runCatalogue(int argc, char *argv[]);
 // printing the time of each; makes its own application, since the browser has windows.
 int runBrowser(int argc, char *argv[]);
 
+// Reads every figure, record and chart of the statistics of the logbook in `file`, for
+// all dives and for its busiest country, printing the time of each against the goal.
+int runStatistics(const QString &file);
+
 } // namespace bench

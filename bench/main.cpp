@@ -15,7 +15,8 @@ int usage()
     std::fprintf(stderr, "usage: thalassix-bench generate N FILE\n"
                          "       thalassix-bench recalc FILE\n"
                          "       thalassix-bench catalogue\n"
-                         "       thalassix-bench browser FILE\n");
+                         "       thalassix-bench browser FILE\n"
+                         "       thalassix-bench statistics FILE\n");
     return 2;
 }
 
@@ -39,6 +40,8 @@ int main(int argc, char *argv[])
         }
         if (args.size() == 3 && args.at(1) == QLatin1String("recalc"))
             return bench::runRecalc(args.at(2));
+        if (args.size() == 3 && args.at(1) == QLatin1String("statistics"))
+            return bench::runStatistics(args.at(2));
     } catch (const platform::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -111,6 +111,19 @@ void TfrmLogbook::subBuildTree()
         tvDiveLogs->setCurrentItem(m_searchResults);
 }
 
+void TfrmLogbook::subShowSearchResults(const FilterCondition &condition)
+{
+    m_context.logbookFilter->FilterExpression = condition;
+    cboSearchIn->setCurrentIndex(-1);
+    cboLookFor->setCurrentIndex(-1);
+    cboLookFor->clearEditText();
+    {
+        const QSignalBlocker quiet(tvDiveLogs);
+        tvDiveLogs->setCurrentItem(m_searchResults);
+    }
+    tvDiveLogsChange(m_searchResults);
+}
+
 void TfrmLogbook::tvDiveLogsChange(QTreeWidgetItem *node)
 {
     const std::shared_ptr<TFilter> filter = m_selections.value(node);
@@ -226,6 +239,12 @@ void TfrmLogbook::cmdPrintClick()
     ShowReport(indexOfDives, {});
 }
 
+void TfrmLogbook::cmdStatisticsClick()
+{
+    if (m_context.showStatistics)
+        m_context.showStatistics();
+}
+
 void TfrmLogbook::cmdHelpClick()
 {
     if (m_context.help)
@@ -262,6 +281,12 @@ void ShowLogbook(foundation::Context &context)
     logbookWindow->showNormal();
     logbookWindow->raise();
     logbookWindow->activateWindow();
+}
+
+void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition)
+{
+    ShowLogbook(context);
+    logbookWindow->subShowSearchResults(condition);
 }
 
 TfrmLogbook *frmLogbook()

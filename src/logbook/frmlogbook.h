@@ -41,6 +41,8 @@ public:
     // Re-opens the logbook query on the dive it was on, rebuilds the tree and clears the
     // flag that the places of dives have changed.
     void subRefreshLogbook();
+    // Lists the dives that meet `condition` as the search results.
+    void subShowSearchResults(const FilterCondition &condition);
 
     void cmdAddClick();
     void cmdEditClick();
@@ -52,6 +54,7 @@ public:
     void cmdSearchClick();
     void cmdResetFindClick();
     void cmdPrintClick();
+    void cmdStatisticsClick();
     void tvDiveLogsChange(QTreeWidgetItem *node);
     void cmdHelpClick();
     void ProgramHelp1Click();
@@ -94,6 +97,10 @@ private:
 // Shows the logbook browser, creating it on first use; an existing one is refreshed first
 // when the places of dives have changed since it was last shown.
 void ShowLogbook(foundation::Context &context);
+
+// Shows the logbook browser listing the dives that meet `condition` (the dives of a bar
+// of a statistics chart) as its search results.
+void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition);
 
 // The logbook browser of this run, once it has been created.
 TfrmLogbook *frmLogbook();

@@ -115,6 +115,8 @@ void TfrmLogbook::buildActions()
     // Each menu item runs the action of the button of the same meaning.
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("Print"), cmdPrint, &QAction::trigger);
+    file->addAction(QStringLiteral("Statistics…"), this, &TfrmLogbook::cmdStatisticsClick)
+        ->setObjectName(QStringLiteral("mnuStatistics"));
     file->addSeparator();
     file->addAction(QStringLiteral("Exit"), cmdExit, &QAction::trigger);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));

@@ -14,8 +14,11 @@ std::shared_ptr<TFilter> fnNewSearchFilter()
 void subApplyFilter(platform::DataSet &logbook, const TFilter &filter)
 {
     logbook.close();
-    if (filter.IsFiltered && !filter.FilterExpression.isEmpty())
-        logbook.setFilter(filter.FilterExpression.column, filter.FilterExpression.value);
+    const FilterCondition &condition = filter.FilterExpression;
+    if (filter.IsFiltered && condition.range)
+        logbook.setRangeFilter(condition.column, condition.range->first, condition.range->second);
+    else if (filter.IsFiltered && !condition.isEmpty())
+        logbook.setFilter(condition.column, condition.value);
     else
         logbook.clearFilter();
     logbook.open();

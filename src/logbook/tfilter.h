@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace platform {
 class DataSet;
@@ -11,11 +13,14 @@ class DataSet;
 namespace logbook {
 
 // A condition of the logbook: a column equals a value, taken literally, so that a
-// name with quotes in it is found as it is written.
+// name with quotes in it is found as it is written; or, when `range` holds, a number of
+// the column lies from its first bound up to, not including, its second (the dives of
+// a year, or of a bar of a chart).
 struct FilterCondition
 {
     QString column;
     QString value;
+    std::optional<std::pair<double, double>> range = {};
 
     bool isEmpty() const { return column.isEmpty(); }
     bool operator==(const FilterCondition &) const = default;

@@ -151,6 +151,16 @@ void DataSet::close()
 
 void DataSet::setFilter(const QString &column, const QVariant &value)
 {
+    applyFilter(column, value, {});
+}
+
+void DataSet::setRangeFilter(const QString &column, double from, double upTo)
+{
+    applyFilter(column, from, upTo);
+}
+
+void DataSet::applyFilter(const QString &column, const QVariant &value, const QVariant &upTo)
+{
     if (isOpen()) {
         ensureBrowse("filter");
         if (!hasColumn(column))
@@ -158,6 +168,7 @@ void DataSet::setFilter(const QString &column, const QVariant &value)
     }
     m_filterColumn = column;
     m_filterValue = value;
+    m_filterUpTo = upTo;
     if (isOpen())
         refilter();
 }
@@ -168,6 +179,7 @@ void DataSet::clearFilter()
         ensureBrowse("filter");
     m_filterColumn.clear();
     m_filterValue.clear();
+    m_filterUpTo.clear();
     if (isOpen())
         refilter();
 }
@@ -443,6 +455,12 @@ bool DataSet::passesFilter(const Record &record) const
     if (m_filterColumn.isEmpty())
         return true;
     const QVariant v = record.value(m_filterColumn);
+    if (m_filterUpTo.isValid()) {
+        if (v.isNull())
+            return false;
+        const double number = v.toDouble();
+        return number >= m_filterValue.toDouble() && number < m_filterUpTo.toDouble();
+    }
     if (v.isNull() || m_filterValue.isNull())
         return v.isNull() && m_filterValue.isNull();
     if (m_filterValue.typeId() == QMetaType::QString)

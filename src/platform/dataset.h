@@ -79,8 +79,15 @@ public:
 
     // An equality filter over the held rows; the value is compared exactly.
     void setFilter(const QString &column, const QVariant &value);
+    // A range filter over the held rows: numbers from `from` up to, not including, `upTo`.
+    void setRangeFilter(const QString &column, double from, double upTo);
     void clearFilter();
     bool isFiltered() const { return !m_filterColumn.isEmpty(); }
+    // The filter in force: its column (empty for none), its value or the range's start,
+    // and the range's end (invalid for an equality filter).
+    QString filterColumn() const { return m_filterColumn; }
+    QVariant filterValue() const { return m_filterValue; }
+    QVariant filterUpTo() const { return m_filterUpTo; }
 
     QStringList columnNames() const { return m_columnNames; }
     bool hasColumn(const QString &column) const { return m_columnIndex.contains(column); }
@@ -140,6 +147,7 @@ private:
     void ensureBrowse(const char *what) const;
     void computeExtraColumns(Record &record);
     void rebuildVisible();
+    void applyFilter(const QString &column, const QVariant &value, const QVariant &upTo);
     bool passesFilter(const Record &record) const;
     void setCurrent(int row);
     // The filter changed the rows under the cursor: it goes to the first one.
@@ -177,6 +185,7 @@ private:
     Record m_buffer; // the row being edited or inserted
     QString m_filterColumn;
     QVariant m_filterValue;
+    QVariant m_filterUpTo;
 };
 
 } // namespace platform

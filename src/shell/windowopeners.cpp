@@ -6,6 +6,7 @@
 #include "foundation/context.h"
 #include "frmabout.h"
 #include "logbook/frmlogbook.h"
+#include "statistics/widgets/frmstatistics.h"
 
 namespace shell {
 
@@ -17,6 +18,9 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     };
     windows.ShowAbout = [&context] { ShowAbout(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
+    windows.ShowStatistics = [&context] { statistics::ShowStatistics(context); };
+    // The logbook browser offers the statistics too.
+    context.showStatistics = windows.ShowStatistics;
     windows.ShowCalculators = [&context] { calculators::ShowCalculators(context); };
     windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
     windows.EditSettings = [&context] { diver::EditSettings(context); };
