@@ -37,6 +37,11 @@ QString diveText(const RecordDive &dive)
 
 } // namespace
 
+QString fnDivesText(int dives)
+{
+    return dives == 1 ? QStringLiteral("1 dive") : QStringLiteral("%1 dives").arg(countText(dives));
+}
+
 QString fnDateText(double date)
 {
     return platform::daytime::toDate(date).toString(QStringLiteral("d MMM yyyy"));
@@ -106,7 +111,7 @@ QVector<RecordLine> fnRecordLines(const LogbookRecords &records)
         {QStringLiteral("Most dives at one site"),
          orNone(records.busiestSite, [](const NamedCount &site) { return site.name; }),
          orNone(records.busiestSite,
-                [](const NamedCount &site) { return QStringLiteral("%1 dives").arg(site.dives); })},
+                [](const NamedCount &site) { return fnDivesText(site.dives); })},
     };
 }
 

@@ -32,6 +32,9 @@ struct RecordLine
 };
 QVector<RecordLine> fnRecordLines(const LogbookRecords &records);
 
+// "1 dive", "2 dives".
+QString fnDivesText(int dives);
+
 // A date of the logbook as the statistics write it ("14 Aug 2023").
 QString fnDateText(double date);
 

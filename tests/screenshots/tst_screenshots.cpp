@@ -498,6 +498,14 @@ void TestScreenshots::statisticsWindow()
         window.tabStatistics->setCurrentIndex(page);
         saveScreenshot(window, name + QStringLiteral("-") + QString::number(page));
     }
+    window.cmdPrintClick();
+    logbook::TfrmReport *preview = logbook::frmReport();
+    QVERIFY(preview);
+    preview->showNormal();
+    preview->resize(1000, 1200);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    preview->cmdPreview_Page_WidthClick();
+    saveScreenshot(*preview, name + QStringLiteral("-report"));
 }
 
 void TestScreenshots::logEntry_data()

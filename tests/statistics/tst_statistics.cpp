@@ -506,8 +506,8 @@ void TestStatistics::printedThroughThePreview()
     logbook::TfrmReport *preview = logbook::frmReport();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Logbook Statistics"));
-    // The totals with the first chart, then two charts a page.
-    QCOMPARE(preview->pageCount(), 3);
+    // The totals with two charts, then the other three.
+    QCOMPARE(preview->pageCount(), 2);
     const QString pdf = book.db.folder() + QStringLiteral("/statistics.pdf");
     QVERIFY(preview->subSaveAsPdf(pdf));
     QVERIFY(QFileInfo(pdf).size() > 10000);

@@ -32,7 +32,9 @@ namespace {
 
 QPointer<TfrmStatistics> statisticsWindow;
 
-const QSize pictureSize(1600, 900);
+// Chart pictures are 1600 by 900 pixels.
+const QSize pictureSize(800, 450);
+constexpr double pictureScale = 2.0;
 
 logbook::FilterCondition fnFilterCondition(const DiveScope &scope)
 {
@@ -43,10 +45,8 @@ logbook::FilterCondition fnFilterCondition(const DiveScope &scope)
 
 QString barText(const ChartBar &bar)
 {
-    return QStringLiteral("%1: %2 dives, %3 h\nClick to list them in the logbook")
-        .arg(bar.label)
-        .arg(bar.dives)
-        .arg(QString::number(bar.minutes / 60.0, 'f', 1));
+    return QStringLiteral("%1: %2, %3 h\nClick to list them in the logbook")
+        .arg(bar.label, fnDivesText(bar.dives), QString::number(bar.minutes / 60.0, 'f', 1));
 }
 
 void fillTable(QTableWidget *table, const QVector<QStringList> &rows)
@@ -54,8 +54,11 @@ void fillTable(QTableWidget *table, const QVector<QStringList> &rows)
     table->clearContents();
     table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row)
-        for (int column = 0; column < rows.at(row).size(); ++column)
-            table->setItem(row, column, new QTableWidgetItem(rows.at(row).at(column)));
+        for (int column = 0; column < rows.at(row).size(); ++column) {
+            auto *item = new QTableWidgetItem(rows.at(row).at(column));
+            item->setToolTip(item->text()); // a long place is cut off in its column
+            table->setItem(row, column, item);
+        }
 }
 
 QVector<QStringList> countRows(const QVector<NamedCount> &counts)
@@ -122,9 +125,8 @@ void TfrmStatistics::subRefreshStatistics()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_statistics = fnLogbookStatistics(chosenScope());
-    lblStatusBar->setText(QStringLiteral("%1: %2 dives")
-                              .arg(fnScopeText(m_statistics.scope))
-                              .arg(m_statistics.figures.dives));
+    lblStatusBar->setText(QStringLiteral("%1: %2").arg(fnScopeText(m_statistics.scope),
+                                                       fnDivesText(m_statistics.figures.dives)));
     if (m_statistics.isEmpty()) {
         subShowEmptyState();
     } else {
@@ -216,7 +218,7 @@ void TfrmStatistics::subListDives(const ChartBar &bar)
 
 bool TfrmStatistics::subSaveChart(StatisticsChart which, const QString &fileName)
 {
-    return fnChartImage(which, m_statistics, pictureSize).save(fileName, "PNG");
+    return fnChartImage(which, m_statistics, pictureSize, pictureScale).save(fileName, "PNG");
 }
 
 void TfrmStatistics::cmdSaveChartClick()

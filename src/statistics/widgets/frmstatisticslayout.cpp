@@ -72,8 +72,7 @@ void TfrmStatistics::buildActions()
     connect(cboScope, &QComboBox::activated, this, &TfrmStatistics::cboScopeChange);
     tools->addWidget(cboScope);
     tools->addSeparator();
-    cmdSaveChart = tools->addAction(logbook::fnLogbookIcon(QStringLiteral("savepdf")),
-                                    QStringLiteral("Save Chart as PNG…"), this,
+    cmdSaveChart = tools->addAction(QStringLiteral("Save Chart as PNG…"), this,
                                     &TfrmStatistics::cmdSaveChartClick);
     cmdSaveChart->setObjectName(QStringLiteral("cmdSaveChart"));
     cmdPrint = tools->addAction(logbook::fnLogbookIcon(QStringLiteral("print")),

@@ -10,6 +10,7 @@
 #include <QDateTimeAxis>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QPainter>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -223,13 +224,26 @@ BuiltChart fnNewChart(StatisticsChart which, const LogbookStatistics &statistics
     return {};
 }
 
-QImage fnChartImage(StatisticsChart which, const LogbookStatistics &statistics, QSize size)
+QImage fnChartImage(StatisticsChart which, const LogbookStatistics &statistics, QSize size,
+                    double scale)
 {
     QChartView view(fnNewChart(which, statistics).chart);
     view.setRenderHint(QPainter::Antialiasing);
     view.setFrameShape(QFrame::NoFrame);
     view.resize(size);
-    return view.grab().toImage();
+    // Shown, though never on screen, so that the chart is laid out at that size.
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QImage image(size * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view.render(&painter, QRectF(QPointF(0, 0), size), view.viewport()->rect());
+    }
+    // Plain pixels from here on: whoever draws the picture scales it to its place.
+    image.setDevicePixelRatio(1.0);
+    return image;
 }
 
 } // namespace statistics

@@ -32,7 +32,9 @@ struct BuiltChart
 
 BuiltChart fnNewChart(StatisticsChart which, const LogbookStatistics &statistics);
 
-// The chart drawn on a white picture of the given size, for a file or a printed page.
-QImage fnChartImage(StatisticsChart which, const LogbookStatistics &statistics, QSize size);
+// The chart drawn on a picture for a file or a printed page: laid out at `size` and drawn
+// `scale` times as fine, so that its texts keep their size against the chart.
+QImage fnChartImage(StatisticsChart which, const LogbookStatistics &statistics, QSize size,
+                    double scale);
 
 } // namespace statistics
