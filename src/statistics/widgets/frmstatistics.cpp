@@ -172,6 +172,8 @@ void TfrmStatistics::subShowCharts()
         BuiltChart built = fnNewChart(which, m_statistics);
         QChartView *view = m_views.value(which);
         subReplaceChart(view, built.chart);
+        if (!built.bars.isEmpty())
+            view->setStatusTip(QStringLiteral("Click a bar to list its dives in the logbook."));
         for (QAbstractSeries *series : built.chart->series()) {
             auto *bars = qobject_cast<QAbstractBarSeries *>(series);
             if (!bars)
