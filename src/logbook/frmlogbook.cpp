@@ -111,9 +111,11 @@ void TfrmLogbook::subBuildTree()
         tvDiveLogs->setCurrentItem(m_searchResults);
 }
 
-void TfrmLogbook::subShowSearchResults(const FilterCondition &condition)
+void TfrmLogbook::subShowSearchResults(const FilterCondition &condition,
+                                       const QVector<FilterCondition> &within)
 {
     m_context.logbookFilter->FilterExpression = condition;
+    m_context.logbookFilter->Within = within;
     cboSearchIn->setCurrentIndex(-1);
     cboLookFor->setCurrentIndex(-1);
     cboLookFor->clearEditText();
@@ -218,6 +220,7 @@ void TfrmLogbook::cmdSearchClick()
     }
     TFilter &search = *m_context.logbookFilter;
     search.FilterExpression = {cboSearchIn->currentData().toString(), cboLookFor->currentText()};
+    search.Within.clear();
     PaintingSuspended suspended(grdLog);
     subGroupBy({});
     subApplyFilter(m_logbook, search);
@@ -226,6 +229,7 @@ void TfrmLogbook::cmdSearchClick()
 void TfrmLogbook::cmdResetFindClick()
 {
     m_context.logbookFilter->FilterExpression = {};
+    m_context.logbookFilter->Within.clear();
     cboSearchIn->setCurrentIndex(-1);
     cboLookFor->setCurrentIndex(-1);
     cboLookFor->clearEditText();
@@ -283,10 +287,11 @@ void ShowLogbook(foundation::Context &context)
     logbookWindow->activateWindow();
 }
 
-void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition)
+void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition,
+                      const QVector<FilterCondition> &within)
 {
     ShowLogbook(context);
-    logbookWindow->subShowSearchResults(condition);
+    logbookWindow->subShowSearchResults(condition, within);
 }
 
 TfrmLogbook *frmLogbook()

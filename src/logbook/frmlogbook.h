@@ -41,8 +41,10 @@ public:
     // Re-opens the logbook query on the dive it was on, rebuilds the tree and clears the
     // flag that the places of dives have changed.
     void subRefreshLogbook();
-    // Lists the dives that meet `condition` as the search results.
-    void subShowSearchResults(const FilterCondition &condition);
+    // Lists the dives that meet `condition` and every condition `within` as the search
+    // results.
+    void subShowSearchResults(const FilterCondition &condition,
+                              const QVector<FilterCondition> &within = {});
 
     void cmdAddClick();
     void cmdEditClick();
@@ -98,9 +100,10 @@ private:
 // when the places of dives have changed since it was last shown.
 void ShowLogbook(foundation::Context &context);
 
-// Shows the logbook browser listing the dives that meet `condition` (the dives of a bar
-// of a statistics chart) as its search results.
-void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition);
+// Shows the logbook browser listing the dives that meet `condition` and every condition
+// `within` (the dives of a bar of a statistics chart) as its search results.
+void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition,
+                      const QVector<FilterCondition> &within = {});
 
 // The logbook browser of this run, once it has been created.
 TfrmLogbook *frmLogbook();

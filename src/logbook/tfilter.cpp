@@ -14,13 +14,15 @@ std::shared_ptr<TFilter> fnNewSearchFilter()
 void subApplyFilter(platform::DataSet &logbook, const TFilter &filter)
 {
     logbook.close();
-    const FilterCondition &condition = filter.FilterExpression;
-    if (filter.IsFiltered && condition.range)
-        logbook.setRangeFilter(condition.column, condition.range->first, condition.range->second);
-    else if (filter.IsFiltered && !condition.isEmpty())
-        logbook.setFilter(condition.column, condition.value);
-    else
-        logbook.clearFilter();
+    QVector<platform::DataSet::FilterTerm> terms;
+    if (filter.IsFiltered && !filter.FilterExpression.isEmpty())
+        for (const FilterCondition &condition :
+             QVector<FilterCondition>{filter.FilterExpression} + filter.Within)
+            terms.append(
+                {condition.column,
+                 condition.range ? QVariant(condition.range->first) : QVariant(condition.value),
+                 condition.range ? QVariant(condition.range->second) : QVariant()});
+    logbook.setFilterTerms(terms);
     logbook.open();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <optional>
@@ -33,12 +34,15 @@ public:
     FilterCondition FilterExpression; // empty for no condition
     bool IsFiltered = false;          // whether the condition is applied
     QString GroupColumn;              // logbook column the grid is grouped by; empty for none
+    // Conditions the dives meet as well, with the expression: the list a chart of the
+    // statistics was counted over. None for the tree and the search panel.
+    QVector<FilterCondition> Within = {};
 };
 
 // The run-wide search filter as the run starts: applied, with no condition yet.
 std::shared_ptr<TFilter> fnNewSearchFilter();
 
-// Closes the logbook query, applies the filter's condition (or none) and opens it.
+// Closes the logbook query, applies the filter's conditions (or none) and opens it.
 void subApplyFilter(platform::DataSet &logbook, const TFilter &filter);
 
 } // namespace logbook

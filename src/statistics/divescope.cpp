@@ -7,12 +7,12 @@ namespace statistics {
 
 DiveScope DiveScope::equalTo(const QString &column, const QVariant &value)
 {
-    return {column, value, {}};
+    return {{{column, value, {}}}};
 }
 
 DiveScope DiveScope::range(const QString &column, double from, double upTo)
 {
-    return {column, from, upTo};
+    return {{{column, from, upTo}}};
 }
 
 void subCheckLogColumn(const QString &column)
@@ -24,16 +24,22 @@ void subCheckLogColumn(const QString &column)
 
 QString fnScopeCondition(const DiveScope &scope, QVariantMap &params)
 {
-    const QString live = QStringLiteral("tblLog.Log_Sync_Status <> 3");
-    if (scope.isEverything())
-        return live;
-    subCheckLogColumn(scope.column);
-    params.insert(QStringLiteral("scopeValue"), scope.value);
-    if (!scope.isRange())
-        return live + QStringLiteral(" AND tblLog.%1 = :scopeValue").arg(scope.column);
-    params.insert(QStringLiteral("scopeUpTo"), scope.upTo);
-    return live + QStringLiteral(" AND tblLog.%1 >= :scopeValue AND tblLog.%1 < :scopeUpTo")
-                      .arg(scope.column);
+    QString condition = QStringLiteral("tblLog.Log_Sync_Status <> 3");
+    for (int i = 0; i < scope.terms.size(); ++i) {
+        const DiveTerm &term = scope.terms.at(i);
+        subCheckLogColumn(term.column);
+        const QString value = QStringLiteral("scopeValue%1").arg(i);
+        params.insert(value, term.value);
+        if (!term.upTo.isValid()) {
+            condition += QStringLiteral(" AND tblLog.%1 = :%2").arg(term.column, value);
+            continue;
+        }
+        const QString upTo = QStringLiteral("scopeUpTo%1").arg(i);
+        params.insert(upTo, term.upTo);
+        condition += QStringLiteral(" AND tblLog.%1 >= :%2 AND tblLog.%1 < :%3")
+                         .arg(term.column, value, upTo);
+    }
+    return condition;
 }
 
 } // namespace statistics

@@ -1,25 +1,30 @@
 #pragma once
 
+#include "platform/dataset.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
 
 namespace statistics {
 
-// Which live dives are counted: all of them, those whose column equals a value, or
-// those whose column holds a number from a start up to, not including, an end (the
-// dives of a year, or of a bar of a histogram).
+// One condition on the dives, as the logbook query filters its rows: a column equals a
+// value, or holds a number from a start up to, not including, an end (the dives of a
+// year, or of a bar of a histogram).
+using DiveTerm = platform::DataSet::FilterTerm;
+
+// Which live dives are counted: those that meet every term; all of them for none.
 struct DiveScope
 {
-    QString column; // empty for every live dive
-    QVariant value; // the value, or the range's start
-    QVariant upTo;  // the range's end; invalid for an equality
+    QVector<DiveTerm> terms;
 
     static DiveScope equalTo(const QString &column, const QVariant &value);
     static DiveScope range(const QString &column, double from, double upTo);
 
-    bool isEverything() const { return column.isEmpty(); }
-    bool isRange() const { return upTo.isValid(); }
+    bool isEverything() const { return terms.isEmpty(); }
+    // The dives of this scope that are in the other as well.
+    DiveScope within(const DiveScope &other) const { return {terms + other.terms}; }
     bool operator==(const DiveScope &) const = default;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QStringList>
 
 namespace statistics {
 
@@ -35,6 +36,30 @@ QString diveText(const RecordDive &dive)
     return text;
 }
 
+QString termText(const DiveTerm &term)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("Log_Country"), QStringLiteral("Country")},
+        {QStringLiteral("Log_Region"), QStringLiteral("Region")},
+        {QStringLiteral("Log_Location"), QStringLiteral("Dive site")},
+        {QStringLiteral("Log_Buddy"), QStringLiteral("Buddy")},
+        {QStringLiteral("Log_Leader"), QStringLiteral("Leader")},
+        {QStringLiteral("Log_Dive_Centre"), QStringLiteral("Dive centre")},
+        {QStringLiteral("Log_Date"), QStringLiteral("Dates")},
+        {QStringLiteral("Log_Depth"), QStringLiteral("Depth")},
+        {QStringLiteral("Log_Bottom_Time"), QStringLiteral("Bottom time")}};
+    const QString caption = captions.value(term.column, term.column);
+    if (!term.upTo.isValid())
+        return QStringLiteral("%1: %2").arg(caption, term.value.toString());
+    const double from = term.value.toDouble();
+    const double upTo = term.upTo.toDouble();
+    if (term.column == QLatin1String("Log_Date"))
+        return QStringLiteral("%1: %2 to %3").arg(caption, fnDateText(from), fnDateText(upTo - 1));
+    const QString unit =
+        term.column == QLatin1String("Log_Depth") ? QStringLiteral(" m") : QStringLiteral(" min");
+    return QStringLiteral("%1: %2 to %3%4").arg(caption).arg(from).arg(upTo).arg(unit);
+}
+
 } // namespace
 
 QString fnDivesText(int dives)
@@ -55,28 +80,12 @@ QString fnDepthText(double metres)
 
 QString fnScopeText(const DiveScope &scope)
 {
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("Log_Country"), QStringLiteral("Country")},
-        {QStringLiteral("Log_Region"), QStringLiteral("Region")},
-        {QStringLiteral("Log_Location"), QStringLiteral("Dive site")},
-        {QStringLiteral("Log_Buddy"), QStringLiteral("Buddy")},
-        {QStringLiteral("Log_Leader"), QStringLiteral("Leader")},
-        {QStringLiteral("Log_Dive_Centre"), QStringLiteral("Dive centre")},
-        {QStringLiteral("Log_Date"), QStringLiteral("Dates")},
-        {QStringLiteral("Log_Depth"), QStringLiteral("Depth")},
-        {QStringLiteral("Log_Bottom_Time"), QStringLiteral("Bottom time")}};
     if (scope.isEverything())
         return QStringLiteral("All dives");
-    const QString caption = captions.value(scope.column, scope.column);
-    if (!scope.isRange())
-        return QStringLiteral("%1: %2").arg(caption, scope.value.toString());
-    const double from = scope.value.toDouble();
-    const double upTo = scope.upTo.toDouble();
-    if (scope.column == QLatin1String("Log_Date"))
-        return QStringLiteral("%1: %2 to %3").arg(caption, fnDateText(from), fnDateText(upTo - 1));
-    const QString unit =
-        scope.column == QLatin1String("Log_Depth") ? QStringLiteral(" m") : QStringLiteral(" min");
-    return QStringLiteral("%1: %2 to %3%4").arg(caption).arg(from).arg(upTo).arg(unit);
+    QStringList texts;
+    for (const DiveTerm &term : scope.terms)
+        texts.append(termText(term));
+    return texts.join(QStringLiteral("; "));
 }
 
 QVector<FigureLine> fnFigureLines(const LogbookFigures &f)

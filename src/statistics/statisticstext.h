@@ -39,7 +39,7 @@ QString fnDivesText(int dives);
 QString fnDateText(double date);
 
 // Which dives a scope counts, in words ("All dives", "Country: Malta",
-// "Dates: 1 Jan 2023 to 31 Dec 2023", "Depth: 30 to 35 m").
+// "Dates: 1 Jan 2023 to 31 Dec 2023; Depth: 30 to 35 m").
 QString fnScopeText(const DiveScope &scope);
 
 // Metres with at most one decimal ("33 m", "18.5 m").

@@ -243,11 +243,16 @@ void TestDataSet::rangeFilterTakesItsStartNotItsEnd()
     for (int row = 0; row < set->recordCount(); ++row)
         listed.append(set->valueAt(row, QStringLiteral("Log_Buddy")).toString());
     QCOMPARE(listed, expected);
-    QCOMPARE(set->filterUpTo().toDouble(), upTo);
+    QCOMPARE(set->filterTerms().constFirst().upTo.toDouble(), upTo);
     // An equality filter afterwards is no range any more.
     set->setFilter(QStringLiteral("Log_Buddy"), QStringLiteral("Anna"));
-    QVERIFY(!set->filterUpTo().isValid());
+    QVERIFY(!set->filterTerms().constFirst().upTo.isValid());
     QCOMPARE(set->recordCount(), 2);
+    // Rows meet every term.
+    set->setFilterTerms({{QStringLiteral("Log_Buddy"), QStringLiteral("Anna"), {}},
+                         {QStringLiteral("Log_Depth"), 20.0, 40.0}});
+    QCOMPARE(set->recordCount(), 1);
+    QCOMPARE(set->value(QStringLiteral("Log_Depth")).toDouble(), 30.0);
 }
 
 void TestDataSet::bookmarkSurvivesReopen()

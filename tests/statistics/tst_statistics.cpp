@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void emptyWindow();
     void windowFollowsTheBrowser();
     void clickingABarListsItsDives();
+    void barOfTheBrowsersListListsWithinIt();
     void openedFromTheBrowserMenu();
     void chartSavedAsPng();
     void printedThroughThePreview();
@@ -383,14 +385,15 @@ void TestStatistics::barsListTheirDives()
          {&statistics.years, &statistics.depths, &statistics.bottomTimes, &statistics.countries}) {
         for (const ChartBar &bar : *bars) {
             QCOMPARE(fnLogbookFigures(bar.selection).dives, bar.dives);
+            QCOMPARE(bar.selection.terms.size(), 1);
+            const DiveTerm &term = bar.selection.terms.constFirst();
             logbook::TFilter filter;
             filter.IsFiltered = true;
-            filter.FilterExpression.column = bar.selection.column;
-            if (bar.selection.isRange())
-                filter.FilterExpression.range = {bar.selection.value.toDouble(),
-                                                 bar.selection.upTo.toDouble()};
+            filter.FilterExpression.column = term.column;
+            if (term.upTo.isValid())
+                filter.FilterExpression.range = {term.value.toDouble(), term.upTo.toDouble()};
             else
-                filter.FilterExpression.value = bar.selection.value.toString();
+                filter.FilterExpression.value = term.value.toString();
             logbook::subApplyFilter(logbookQuery, filter);
             QVERIFY2(logbookQuery.recordCount() == bar.dives, qPrintable(bar.label));
         }
@@ -458,14 +461,49 @@ void TestStatistics::clickingABarListsItsDives()
     const ChartBar deep = window.statisticsShown().depths.last();
     window.subListDives(deep);
     QCOMPARE(book.db.data->qryLogbook->recordCount(), 2);
-    QCOMPARE(book.db.data->qryLogbook->filterColumn(), QStringLiteral("Log_Depth"));
+    QCOMPARE(book.db.data->qryLogbook->filterTerms().constFirst().column,
+             QStringLiteral("Log_Depth"));
     // A country after a range takes the name alone.
     window.subListDives(window.statisticsShown().countries.constFirst());
     QCOMPARE(book.db.data->qryLogbook->recordCount(), 2);
-    QVERIFY(!book.db.data->qryLogbook->filterUpTo().isValid());
+    QVERIFY(!book.db.data->qryLogbook->filterTerms().constFirst().upTo.isValid());
     // "Reset" lists every dive again.
     browser->cmdResetFindClick();
     QCOMPARE(book.db.data->qryLogbook->recordCount(), 5);
+}
+
+// Counted over the dives the browser lists, a bar lists its dives among those only.
+void TestStatistics::barOfTheBrowsersListListsWithinIt()
+{
+    Logbook book;
+    book.addSmallLogbook();
+    platform::DataSet &logbookQuery = *book.db.data->qryLogbook;
+    logbook::TFilter deep;
+    deep.IsFiltered = true;
+    deep.FilterExpression = {QStringLiteral("Log_Depth"), {}, std::pair(30.0, 35.0)};
+    logbook::subApplyFilter(logbookQuery, deep);
+    ShowStatistics(book.db.context);
+    TfrmStatistics &window = *frmStatistics();
+    window.cboScope->setCurrentIndex(1);
+    window.cboScopeChange();
+    QCOMPARE(window.statisticsShown().figures.dives, 2);
+    const ChartBar year2023 = window.statisticsShown().years.last();
+    QCOMPARE(year2023.label, QStringLiteral("2023"));
+    QCOMPARE(year2023.dives, 1);
+
+    window.subListDives(year2023);
+    QCOMPARE(logbookQuery.recordCount(), 1); // not both dives of 2023
+    QCOMPARE(logbookQuery.value(QStringLiteral("Log_Location")).toString(),
+             QStringLiteral("Thistlegorm"));
+    QTRY_COMPARE(window.statisticsShown().figures.dives, 1);
+    QCOMPARE(window.lblStatusBar->text(),
+             QStringLiteral("Dates: 1 Jan 2023 to 31 Dec 2023; Depth: 30 to 35 m: 1 dive"));
+    // A search of the panel afterwards is the panel's condition alone.
+    logbook::TfrmLogbook &browser = *logbook::frmLogbook();
+    browser.cboSearchIn->setCurrentIndex(browser.cboSearchIn->findText(QStringLiteral("Country")));
+    browser.cboLookFor->setCurrentText(QStringLiteral("Egypt"));
+    browser.cmdSearchClick();
+    QCOMPARE(logbookQuery.recordCount(), 2);
 }
 
 void TestStatistics::openedFromTheBrowserMenu()

@@ -36,11 +36,11 @@ QPointer<TfrmStatistics> statisticsWindow;
 const QSize pictureSize(800, 450);
 constexpr double pictureScale = 2.0;
 
-logbook::FilterCondition fnFilterCondition(const DiveScope &scope)
+logbook::FilterCondition fnFilterCondition(const DiveTerm &term)
 {
-    if (scope.isRange())
-        return {scope.column, {}, std::pair(scope.value.toDouble(), scope.upTo.toDouble())};
-    return {scope.column, scope.value.toString()};
+    if (term.upTo.isValid())
+        return {term.column, {}, std::pair(term.value.toDouble(), term.upTo.toDouble())};
+    return {term.column, term.value.toString()};
 }
 
 QString barText(const ChartBar &bar)
@@ -114,10 +114,7 @@ DiveScope TfrmStatistics::chosenScope() const
 {
     if (cboScope->currentIndex() != 1)
         return {};
-    const platform::DataSet &logbookQuery = *m_context.frmData->qryLogbook;
-    if (!logbookQuery.isFiltered())
-        return {};
-    return {logbookQuery.filterColumn(), logbookQuery.filterValue(), logbookQuery.filterUpTo()};
+    return {m_context.frmData->qryLogbook->filterTerms()};
 }
 
 void TfrmStatistics::subRefreshStatistics()
@@ -215,7 +212,14 @@ void TfrmStatistics::cboScopeChange()
 
 void TfrmStatistics::subListDives(const ChartBar &bar)
 {
-    logbook::ShowLogbookDives(m_context, fnFilterCondition(bar.selection));
+    // The bar's own condition first, within the dives the chart was counted over.
+    const DiveScope dives = bar.selection.within(m_statistics.scope);
+    if (dives.isEverything())
+        return;
+    QVector<logbook::FilterCondition> within;
+    for (qsizetype i = 1; i < dives.terms.size(); ++i)
+        within.append(fnFilterCondition(dives.terms.at(i)));
+    logbook::ShowLogbookDives(m_context, fnFilterCondition(dives.terms.constFirst()), within);
 }
 
 bool TfrmStatistics::subSaveChart(StatisticsChart which, const QString &fileName)
