@@ -34,4 +34,8 @@ int runExport(const QString &logbook, const QString &file);
 // the run reached "All Done!".
 int runSync(const QString &file, const QString &mode);
 
+// Reads every figure, record and chart of the statistics of the logbook in `file`, for
+// all dives and for its busiest country, printing the time of each against the goal.
+int runStatistics(const QString &file);
+
 } // namespace bench

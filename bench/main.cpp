@@ -19,7 +19,8 @@ int usage()
                          "       thalassix-bench browser FILE\n"
                          "       thalassix-bench import LOGBOOK FILE\n"
                          "       thalassix-bench export LOGBOOK FILE\n"
-                         "       thalassix-bench sync FILE [normal|recover|rebuild]\n");
+                         "       thalassix-bench sync FILE [normal|recover|rebuild]\n"
+                         "       thalassix-bench statistics FILE\n");
     return 2;
 }
 
@@ -56,6 +57,8 @@ int main(int argc, char *argv[])
         if ((args.size() == 3 || (args.size() == 4 && modes.contains(args.at(3)))) &&
             args.at(1) == QLatin1String("sync"))
             return bench::runSync(args.at(2), args.value(3, modes.first()));
+        if (args.size() == 3 && args.at(1) == QLatin1String("statistics"))
+            return bench::runStatistics(args.at(2));
     } catch (const platform::Error &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -18,13 +18,9 @@ namespace {
 
 QString locationText(const platform::Record &row)
 {
-    QStringList names;
-    for (const char *column : {"Log_Location", "Log_Region", "Log_Country"}) {
-        const QString name = row.value(QLatin1String(column)).toString();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names.join(QStringLiteral(", "));
+    return fnLocationText(row.value(QStringLiteral("Log_Location")).toString(),
+                          row.value(QStringLiteral("Log_Region")).toString(),
+                          row.value(QStringLiteral("Log_Country")).toString());
 }
 
 // Hours and minutes of the time span; whole days are not shown.
@@ -65,6 +61,15 @@ QString trendText(const QVariant &trend)
 }
 
 } // namespace
+
+QString fnLocationText(const QString &site, const QString &region, const QString &country)
+{
+    QStringList names;
+    for (const QString &name : {site, region, country})
+        if (!name.isEmpty())
+            names.append(name);
+    return names.join(QStringLiteral(", "));
+}
 
 void qryLogbookCalcFields(platform::Record &row)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 
 namespace platform {
 class DataSet;
@@ -15,6 +16,8 @@ class TfrmData;
 
 namespace engine {
 
+// The non-empty ones of a dive's site, region and country, joined by ", ".
+QString fnLocationText(const QString &site, const QString &region, const QString &country);
 // Location, Bottom_Time_TD, SI, Weight_With_Units and Trend of a dive row.
 void qryLogbookCalcFields(platform::Record &row);
 // Diver_Name of the diver row.

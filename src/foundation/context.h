@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -41,6 +42,9 @@ struct Context
     std::shared_ptr<logbook::TFilter> logbookFilter;
     bool logbookChanged = false;
     std::shared_ptr<engine::TLastTenDives> lastTenDives;
+    // Opens the statistics window; the main window's openers fill it in, so that the
+    // logbook browser can offer it without depending on it.
+    std::function<void()> showStatistics;
 
     static Context &current();
     // Start-up and tests install the context of their run.

@@ -111,6 +111,21 @@ void TfrmLogbook::subBuildTree()
         tvDiveLogs->setCurrentItem(m_searchResults);
 }
 
+void TfrmLogbook::subShowSearchResults(const FilterCondition &condition,
+                                       const QVector<FilterCondition> &within)
+{
+    m_context.logbookFilter->FilterExpression = condition;
+    m_context.logbookFilter->Within = within;
+    cboSearchIn->setCurrentIndex(-1);
+    cboLookFor->setCurrentIndex(-1);
+    cboLookFor->clearEditText();
+    {
+        const QSignalBlocker quiet(tvDiveLogs);
+        tvDiveLogs->setCurrentItem(m_searchResults);
+    }
+    tvDiveLogsChange(m_searchResults);
+}
+
 void TfrmLogbook::tvDiveLogsChange(QTreeWidgetItem *node)
 {
     const std::shared_ptr<TFilter> filter = m_selections.value(node);
@@ -205,6 +220,7 @@ void TfrmLogbook::cmdSearchClick()
     }
     TFilter &search = *m_context.logbookFilter;
     search.FilterExpression = {cboSearchIn->currentData().toString(), cboLookFor->currentText()};
+    search.Within.clear();
     PaintingSuspended suspended(grdLog);
     subGroupBy({});
     subApplyFilter(m_logbook, search);
@@ -213,6 +229,7 @@ void TfrmLogbook::cmdSearchClick()
 void TfrmLogbook::cmdResetFindClick()
 {
     m_context.logbookFilter->FilterExpression = {};
+    m_context.logbookFilter->Within.clear();
     cboSearchIn->setCurrentIndex(-1);
     cboLookFor->setCurrentIndex(-1);
     cboLookFor->clearEditText();
@@ -224,6 +241,12 @@ void TfrmLogbook::cmdResetFindClick()
 void TfrmLogbook::cmdPrintClick()
 {
     ShowReport(indexOfDives, {});
+}
+
+void TfrmLogbook::cmdStatisticsClick()
+{
+    if (m_context.showStatistics)
+        m_context.showStatistics();
 }
 
 void TfrmLogbook::cmdHelpClick()
@@ -262,6 +285,13 @@ void ShowLogbook(foundation::Context &context)
     logbookWindow->showNormal();
     logbookWindow->raise();
     logbookWindow->activateWindow();
+}
+
+void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition,
+                      const QVector<FilterCondition> &within)
+{
+    ShowLogbook(context);
+    logbookWindow->subShowSearchResults(condition, within);
 }
 
 TfrmLogbook *frmLogbook()

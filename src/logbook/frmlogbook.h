@@ -42,6 +42,10 @@ public:
     // Re-opens the logbook query on the dive it was on, rebuilds the tree and clears the
     // flag that the places of dives have changed.
     void subRefreshLogbook();
+    // Lists the dives that meet `condition` and every condition `within` as the search
+    // results.
+    void subShowSearchResults(const FilterCondition &condition,
+                              const QVector<FilterCondition> &within = {});
 
     void cmdAddClick();
     void cmdEditClick();
@@ -55,6 +59,7 @@ public:
     void cmdPrintClick();
     void cmdImportClick();
     void cmdExportClick();
+    void cmdStatisticsClick();
     void tvDiveLogsChange(QTreeWidgetItem *node);
     void cmdHelpClick();
     void ProgramHelp1Click();
@@ -102,6 +107,11 @@ private:
 // Shows the logbook browser, creating it on first use; an existing one is refreshed first
 // when the places of dives have changed since it was last shown.
 void ShowLogbook(foundation::Context &context);
+
+// Shows the logbook browser listing the dives that meet `condition` and every condition
+// `within` (the dives of a bar of a statistics chart) as its search results.
+void ShowLogbookDives(foundation::Context &context, const FilterCondition &condition,
+                      const QVector<FilterCondition> &within = {});
 
 // The logbook browser of this run, once it has been created.
 TfrmLogbook *frmLogbook();

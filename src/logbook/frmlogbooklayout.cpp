@@ -120,6 +120,8 @@ void TfrmLogbook::buildActions()
         ->setObjectName(QStringLiteral("mnuExportDives"));
     file->addSeparator();
     file->addAction(QStringLiteral("Print"), cmdPrint, &QAction::trigger);
+    file->addAction(QStringLiteral("Statistics…"), this, &TfrmLogbook::cmdStatisticsClick)
+        ->setObjectName(QStringLiteral("mnuStatistics"));
     file->addSeparator();
     file->addAction(QStringLiteral("Exit"), cmdExit, &QAction::trigger);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));

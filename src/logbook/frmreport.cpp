@@ -288,11 +288,16 @@ void ShowReport(int reportNumber, const QString &condition)
     try {
         TReport report = fnLoadReport(reportNumber);
         auto rows = subSelectReportData(reportNumber, condition, report.layout);
-        currentPreview = new TfrmReport(std::move(report), std::move(rows));
+        ShowReportPreview(std::move(report), std::move(rows));
     } catch (const platform::ReportTemplateError &e) {
         showError(QStringLiteral("Thalassix cannot show the report: %1.").arg(e.message()));
-        return;
     }
+}
+
+void ShowReportPreview(TReport report, std::unique_ptr<platform::ReportTable> rows)
+{
+    delete currentPreview;
+    currentPreview = new TfrmReport(std::move(report), std::move(rows));
     // Windows without a parent are not destroyed with the program's objects.
     static const auto cleanUp =
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete currentPreview; });

@@ -73,6 +73,10 @@ private:
 // preview window; an earlier preview is closed first.
 void ShowReport(int reportNumber, const QString &condition);
 
+// Shows a report built by the program itself in a new preview window; an earlier preview
+// is closed first.
+void ShowReportPreview(TReport report, std::unique_ptr<platform::ReportTable> rows);
+
 // The preview on show, if any.
 TfrmReport *frmReport();
 

@@ -14,10 +14,15 @@ std::shared_ptr<TFilter> fnNewSearchFilter()
 void subApplyFilter(platform::DataSet &logbook, const TFilter &filter)
 {
     logbook.close();
+    QVector<platform::DataSet::FilterTerm> terms;
     if (filter.IsFiltered && !filter.FilterExpression.isEmpty())
-        logbook.setFilter(filter.FilterExpression.column, filter.FilterExpression.value);
-    else
-        logbook.clearFilter();
+        for (const FilterCondition &condition :
+             QVector<FilterCondition>{filter.FilterExpression} + filter.Within)
+            terms.append(
+                {condition.column,
+                 condition.range ? QVariant(condition.range->first) : QVariant(condition.value),
+                 condition.range ? QVariant(condition.range->second) : QVariant()});
+    logbook.setFilterTerms(terms);
     logbook.open();
 }
 

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace platform {
 
 Record::Record(const QHash<QString, int> *columns, QVector<QVariant> values)
@@ -151,25 +153,30 @@ void DataSet::close()
 
 void DataSet::setFilter(const QString &column, const QVariant &value)
 {
+    setFilterTerms({{column, value, {}}});
+}
+
+void DataSet::setRangeFilter(const QString &column, double from, double upTo)
+{
+    setFilterTerms({{column, from, upTo}});
+}
+
+void DataSet::setFilterTerms(const QVector<FilterTerm> &terms)
+{
     if (isOpen()) {
         ensureBrowse("filter");
-        if (!hasColumn(column))
-            throw DbError(QStringLiteral("Field '%1' not found").arg(column));
+        for (const FilterTerm &term : terms)
+            if (!hasColumn(term.column))
+                throw DbError(QStringLiteral("Field '%1' not found").arg(term.column));
     }
-    m_filterColumn = column;
-    m_filterValue = value;
+    m_filter = terms;
     if (isOpen())
         refilter();
 }
 
 void DataSet::clearFilter()
 {
-    if (isOpen())
-        ensureBrowse("filter");
-    m_filterColumn.clear();
-    m_filterValue.clear();
-    if (isOpen())
-        refilter();
+    setFilterTerms({});
 }
 
 void DataSet::refilter()
@@ -440,14 +447,17 @@ void DataSet::rebuildVisible()
 
 bool DataSet::passesFilter(const Record &record) const
 {
-    if (m_filterColumn.isEmpty())
-        return true;
-    const QVariant v = record.value(m_filterColumn);
-    if (v.isNull() || m_filterValue.isNull())
-        return v.isNull() && m_filterValue.isNull();
-    if (m_filterValue.typeId() == QMetaType::QString)
-        return v.toString() == m_filterValue.toString();
-    return v == m_filterValue;
+    return std::all_of(m_filter.cbegin(), m_filter.cend(), [&record](const FilterTerm &term) {
+        const QVariant v = record.value(term.column);
+        if (term.upTo.isValid())
+            return !v.isNull() && v.toDouble() >= term.value.toDouble() &&
+                   v.toDouble() < term.upTo.toDouble();
+        if (v.isNull() || term.value.isNull())
+            return v.isNull() && term.value.isNull();
+        if (term.value.typeId() == QMetaType::QString)
+            return v.toString() == term.value.toString();
+        return v == term.value;
+    });
 }
 
 void DataSet::setCurrent(int row)

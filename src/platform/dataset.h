@@ -77,10 +77,28 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
+    // One condition of a filter over the held rows: the column equals the value, compared
+    // exactly; or, when `upTo` is valid, holds a number from `value` up to, not including,
+    // `upTo`.
+    struct FilterTerm
+    {
+        QString column;
+        QVariant value;
+        QVariant upTo;
+
+        bool operator==(const FilterTerm &) const = default;
+    };
+
     // An equality filter over the held rows; the value is compared exactly.
     void setFilter(const QString &column, const QVariant &value);
+    // A range filter over the held rows: numbers from `from` up to, not including, `upTo`.
+    void setRangeFilter(const QString &column, double from, double upTo);
+    // The rows that meet every term.
+    void setFilterTerms(const QVector<FilterTerm> &terms);
     void clearFilter();
-    bool isFiltered() const { return !m_filterColumn.isEmpty(); }
+    bool isFiltered() const { return !m_filter.isEmpty(); }
+    // The terms of the filter in force; none when the rows are not filtered.
+    const QVector<FilterTerm> &filterTerms() const { return m_filter; }
 
     QStringList columnNames() const { return m_columnNames; }
     bool hasColumn(const QString &column) const { return m_columnIndex.contains(column); }
@@ -175,8 +193,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     Record m_buffer; // the row being edited or inserted
-    QString m_filterColumn;
-    QVariant m_filterValue;
+    QVector<FilterTerm> m_filter;
 };
 
 } // namespace platform

@@ -128,6 +128,7 @@ void TfrmCommandCentre::buildMenus()
     window->addAction(QStringLiteral("Diving Locations"), this,
                       &TfrmCommandCentre::cmdDivingLocationsClick);
     window->addAction(QStringLiteral("Logbook"), this, &TfrmCommandCentre::cmdLogBookClick);
+    window->addAction(QStringLiteral("Statistics…"), this, &TfrmCommandCentre::StatisticsClick);
     window->addAction(QStringLiteral("Calculators && Planners"), this,
                       &TfrmCommandCentre::CalculatorsPlanners1Click);
     window->addAction(QStringLiteral("My Equipment"), this,

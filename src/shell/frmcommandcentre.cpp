@@ -188,6 +188,11 @@ void TfrmCommandCentre::cmdLogBookClick()
     openAfterFirstUseCheck(m_windows.ShowLogbook);
 }
 
+void TfrmCommandCentre::StatisticsClick()
+{
+    openAfterFirstUseCheck(m_windows.ShowStatistics);
+}
+
 void TfrmCommandCentre::cmdCalculatorsClick()
 {
     openAfterFirstUseCheck(m_windows.ShowCalculators);

@@ -42,6 +42,7 @@ public:
     void Exit1Click();
     void cmdDivingLocationsClick();
     void cmdLogBookClick();
+    void StatisticsClick();
     void cmdCalculatorsClick();
     void cmdMyEquipmentClick();
     void cmdAboutMeClick();

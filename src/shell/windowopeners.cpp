@@ -9,6 +9,7 @@
 #include "locations/widgets/frmlocations.h"
 #include "logbook/frmlogbook.h"
 #include "platform/dialogs.h"
+#include "statistics/widgets/frmstatistics.h"
 #include "sync/widgets/frmsynchronise.h"
 #include "updaterules.h"
 
@@ -23,6 +24,9 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     windows.ShowAbout = [&context] { ShowAbout(context); };
     windows.ShowLocations = [&context] { locations::ShowLocations(context); };
     windows.ShowLogbook = [&context] { logbook::ShowLogbook(context); };
+    windows.ShowStatistics = [&context] { statistics::ShowStatistics(context); };
+    // The logbook browser offers the statistics too.
+    context.showStatistics = windows.ShowStatistics;
     windows.ShowCalculators = [&context] { calculators::ShowCalculators(context); };
     windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
     windows.EditSettings = [&context] { diver::EditSettings(context); };

@@ -21,6 +21,7 @@ struct WindowOpeners
 {
     std::function<void()> ShowLocations;
     std::function<void()> ShowLogbook;
+    std::function<void()> ShowStatistics;
     std::function<void()> ShowCalculators;
     std::function<void()> ShowEquipmentList;
     std::function<void()> ShowDiverProfile;

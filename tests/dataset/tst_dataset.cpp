@@ -53,6 +53,8 @@ private Q_SLOTS:
     void calculatedAndLookupColumns();
     void filterTakesLiteralsExactly_data();
     void filterTakesLiteralsExactly();
+    void rangeFilterTakesItsStartNotItsEnd_data();
+    void rangeFilterTakesItsStartNotItsEnd();
     void bookmarkSurvivesReopen();
     void removeAndCancel();
     void signalsShowTheRowTheSetIsOn_data();
@@ -216,6 +218,43 @@ void TestDataSet::filterTakesLiteralsExactly()
         QCOMPARE(set->valueAt(row, QStringLiteral("Log_Buddy")).toString(), buddy);
     set->clearFilter();
     QCOMPARE(set->recordCount(), 4);
+}
+
+void TestDataSet::rangeFilterTakesItsStartNotItsEnd_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("upTo");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("start on a row") << 5.0 << 12.0 << QStringList{"O"};
+    QTest::newRow("two rows") << 12.0 << 30.0 << QStringList{"Anna", "O'Neil"};
+    QTest::newRow("end on a row") << 0.0 << 5.0 << QStringList{};
+    QTest::newRow("a row without a depth is in no range")
+        << -1e9 << 1e9 << QStringList{"Anna", "O'Neil", "Anna", "O"};
+}
+
+void TestDataSet::rangeFilterTakesItsStartNotItsEnd()
+{
+    QFETCH(double, from);
+    QFETCH(double, upTo);
+    QFETCH(QStringList, expected);
+    exec("INSERT INTO tblLog (Log_Buddy, Log_Depth) VALUES ('No depth', NULL)");
+    DataSet *set = buddies();
+    set->open();
+    set->setRangeFilter(QStringLiteral("Log_Depth"), from, upTo);
+    QStringList listed;
+    for (int row = 0; row < set->recordCount(); ++row)
+        listed.append(set->valueAt(row, QStringLiteral("Log_Buddy")).toString());
+    QCOMPARE(listed, expected);
+    QCOMPARE(set->filterTerms().constFirst().upTo.toDouble(), upTo);
+    // An equality filter afterwards is no range any more.
+    set->setFilter(QStringLiteral("Log_Buddy"), QStringLiteral("Anna"));
+    QVERIFY(!set->filterTerms().constFirst().upTo.isValid());
+    QCOMPARE(set->recordCount(), 2);
+    // Rows meet every term.
+    set->setFilterTerms({{QStringLiteral("Log_Buddy"), QStringLiteral("Anna"), {}},
+                         {QStringLiteral("Log_Depth"), 20.0, 40.0}});
+    QCOMPARE(set->recordCount(), 1);
+    QCOMPARE(set->value(QStringLiteral("Log_Depth")).toDouble(), 30.0);
 }
 
 void TestDataSet::bookmarkSurvivesReopen()

@@ -24,6 +24,7 @@
 #include "logbook/frmreport.h"
 #include "logbook/logentrypictures.h"
 #include "logbook/tfilter.h"
+#include "logbookgenerator.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "platform/secrets.h"
@@ -33,6 +34,7 @@
 #include "shell/frmcommandcentre.h"
 #include "shell/frmhelp.h"
 #include "shell/windowopeners.h"
+#include "statistics/widgets/frmstatistics.h"
 #include "sync/testcentral.h"
 #include "sync/widgets/frmsynchronise.h"
 #include "sync/widgets/frmweblogin.h"
@@ -49,6 +51,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -438,6 +441,7 @@ struct LogbookWindows
     ~LogbookWindows()
     {
         delete logbook::frmReport();
+        delete statistics::frmStatistics();
         delete logbook::frmLogbook();
     }
 };
@@ -461,6 +465,8 @@ private Q_SLOTS:
     void logbookReports();
     void logEntry_data();
     void logEntry();
+    void statisticsWindow_data();
+    void statisticsWindow();
     void progressWindow();
     void calculators_data();
     void calculators();
@@ -641,6 +647,53 @@ void TestScreenshots::logbookReports()
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     preview->cmdPreview_Page_WidthClick();
     saveScreenshot(*preview, name);
+}
+
+void TestScreenshots::statisticsWindow_data()
+{
+    QTest::addColumn<int>("dives");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty logbook") << 0 << QStringLiteral("statistics-empty");
+    QTest::newRow("generated logbook") << 1500 << QStringLiteral("statistics");
+}
+
+void TestScreenshots::statisticsWindow()
+{
+    QFETCH(int, dives);
+    QFETCH(QString, name);
+
+    TestDatabase db;
+    prepareLogbook(db);
+    db.context.logbookFilter = logbook::fnNewSearchFilter();
+    if (dives > 0) {
+        bench::generateLogbook(QString::fromLatin1(foundation::localConnection),
+                               bench::LogbookShape{dives, 7, false, false});
+        QVERIFY(foundation::fnExecSQL(QStringLiteral(
+            "UPDATE tblLog SET Log_Buddy = 'Buddy ' || (Log_Seq % 9), "
+            "Log_Dive_Centre = 'Centre ' || (Log_Seq % 6), Log_Night = (Log_Seq % 11 = 0), "
+            "Log_Wreck = (Log_Seq % 7 = 0), Log_Training = (Log_Seq % 25 = 0)")));
+        engine::subRenumberDives();
+        engine::subRecalculateLogbook(0);
+    }
+    LogbookWindows windows;
+    statistics::ShowStatistics(db.context);
+    statistics::TfrmStatistics &window = *statistics::frmStatistics();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    saveScreenshot(window, name);
+    if (dives == 0)
+        return;
+    for (int page = 1; page < window.tabStatistics->count(); ++page) {
+        window.tabStatistics->setCurrentIndex(page);
+        saveScreenshot(window, name + QStringLiteral("-") + QString::number(page));
+    }
+    window.cmdPrintClick();
+    logbook::TfrmReport *preview = logbook::frmReport();
+    QVERIFY(preview);
+    preview->showNormal();
+    preview->resize(1000, 1200);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    preview->cmdPreview_Page_WidthClick();
+    saveScreenshot(*preview, name + QStringLiteral("-report"));
 }
 
 void TestScreenshots::logEntry_data()

@@ -156,6 +156,7 @@ private:
         WindowOpeners windows;
         windows.ShowLocations = record("locations");
         windows.ShowLogbook = record("logbook");
+        windows.ShowStatistics = record("statistics");
         windows.ShowCalculators = record("calculators");
         windows.ShowEquipmentList = record("equipment");
         windows.ShowDiverProfile = record("profile");
@@ -306,11 +307,12 @@ void TestShell::windowsOpenedFromTheMainWindow_data()
         {"cmdCalculators", nullptr, "calculators"},
         {"cmdMyEquipment", "Window/My Equipment", "equipment"},
         {"cmdAboutMe", "Window/About Me", "profile"},
+        {"Window/Statistics…", nullptr, "statistics"},
     };
     for (const auto &g : guarded) {
         const QStringList controls =
-            g.menuItem ? QStringList{QLatin1String(g.button), QLatin1String(g.menuItem)}
-                       : QStringList{QLatin1String(g.button)};
+            g.menuItem ? QStringList{QString::fromUtf8(g.button), QString::fromUtf8(g.menuItem)}
+                       : QStringList{QString::fromUtf8(g.button)};
         for (const QString &control : controls) {
             QTest::addRow("%s, synchronised", qPrintable(control))
                 << control << true << false << false << QStringList{QLatin1String(g.window)};
