@@ -1,3 +1,4 @@
+#include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
 
 #include "engine/recordrules.h"
@@ -175,6 +176,7 @@ private Q_SLOTS:
     void openedFromTheBrowserMenu();
     void chartSavedAsPng();
     void printedThroughThePreview();
+    void helpOpensItsTopic();
 };
 
 void TestStatistics::figures_data()
@@ -549,6 +551,18 @@ void TestStatistics::printedThroughThePreview()
     const QString pdf = book.db.folder() + QStringLiteral("/statistics.pdf");
     QVERIFY(preview->subSaveAsPdf(pdf));
     QVERIFY(QFileInfo(pdf).size() > 10000);
+}
+
+void TestStatistics::helpOpensItsTopic()
+{
+    RecordedHelpTopics help;
+    Logbook book;
+    book.db.context.help = &help;
+    ShowStatistics(book.db.context);
+    TfrmStatistics &window = *frmStatistics();
+    window.findChild<QAction *>(QStringLiteral("cmdHelp"))->trigger();
+    QCOMPARE(help.shown, QList<int>{TfrmStatistics::helpTopic});
+    QCOMPARE(window.property(platform::helpContextProperty).toInt(), TfrmStatistics::helpTopic);
 }
 
 QTEST_MAIN(TestStatistics)

@@ -5,6 +5,7 @@
 #include "logbook/frmlogbook.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
+#include "platform/helptopics.h"
 #include "statistics/statisticstext.h"
 #include "statisticsreport.h"
 
@@ -84,6 +85,7 @@ TfrmStatistics::TfrmStatistics(foundation::Context &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmStatistics"));
     setWindowTitle(QStringLiteral("Logbook Statistics"));
+    platform::setHelpContext(this, helpTopic);
     buildActions();
     buildClient();
     // The figures follow the logbook while the window is on show: every save, delete and
@@ -282,6 +284,12 @@ void ShowStatistics(foundation::Context &context)
 TfrmStatistics *frmStatistics()
 {
     return statisticsWindow;
+}
+
+void TfrmStatistics::cmdHelpClick()
+{
+    if (m_context.help)
+        m_context.help->showTopic(helpTopic);
 }
 
 } // namespace statistics

@@ -28,6 +28,8 @@ class TfrmStatistics : public QMainWindow
     Q_OBJECT
 
 public:
+    static constexpr int helpTopic = 14;
+
     explicit TfrmStatistics(foundation::Context &context, QWidget *parent = nullptr);
     ~TfrmStatistics() override;
 
@@ -37,6 +39,7 @@ public:
     void cmdSaveChartClick();
     void cmdPrintClick();
     void cmdExitClick();
+    void cmdHelpClick();
     // Lists the dives of a bar in the logbook browser.
     void subListDives(const ChartBar &bar);
     // Writes a chart as a PNG picture; false when the file cannot be written.

@@ -79,12 +79,19 @@ void TfrmStatistics::buildActions()
                                 QStringLiteral("Print or Save as PDF…"), this,
                                 &TfrmStatistics::cmdPrintClick);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    tools->addSeparator();
+    QAction *cmdHelp =
+        tools->addAction(platform::fnToolIcon(QStringLiteral("help")), QStringLiteral("Help"), this,
+                         &TfrmStatistics::cmdHelpClick);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(cmdSaveChart);
     file->addAction(cmdPrint);
     file->addSeparator();
     file->addAction(cmdExit);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("Help on Statistics"), this, &TfrmStatistics::cmdHelpClick);
 }
 
 void TfrmStatistics::buildClient()
