@@ -402,10 +402,27 @@ void TfrmData::subOpenTaggedQueries()
     }
 }
 
-bool TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
+namespace {
+
+// Runs one of the dive-place updates the way fnExecSQL runs a statement: false, with the
+// statement reported, when it fails.
+template <class Update> bool fnUpdateSucceeded(Update update)
+{
+    try {
+        update();
+        return true;
+    } catch (const platform::DbError &failure) {
+        subReportFailedStatement(failure.statement());
+        return false;
+    }
+}
+
+} // namespace
+
+void TfrmData::subUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
                                     const QString &newCountry)
 {
-    return fnExecSQL(
+    fnLocalRows(
         QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country "
                        "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
         {{QStringLiteral("New_Log_Country"), newCountry},
@@ -413,10 +430,10 @@ bool TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &ol
          {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
-bool TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::subUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
                                    const QString &newCountry, const QString &newRegion)
 {
-    return fnExecSQL(
+    fnLocalRows(
         QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country, "
                        "Log_Region = :New_Log_Region "
                        "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
@@ -426,11 +443,11 @@ bool TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &old
          {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
-bool TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::subUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
                                      const QString &oldLocation, const QString &newCountry,
                                      const QString &newRegion, const QString &newLocation)
 {
-    return fnExecSQL(
+    fnLocalRows(
         QStringLiteral(
             "UPDATE tblLog SET Log_Country = :New_Log_Country, Log_Region = :New_Log_Region, "
             "Log_Location = :New_Log_Location WHERE Log_Country = :Old_Log_Country "
@@ -441,6 +458,29 @@ bool TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &o
          {QStringLiteral("Old_Log_Country"), oldCountry},
          {QStringLiteral("Old_Log_Region"), oldRegion},
          {QStringLiteral("Old_Log_Location"), oldLocation}});
+}
+
+bool TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
+                                    const QString &newCountry)
+{
+    return fnUpdateSucceeded([&] { subUpdateLog4Country(oldCountry, oldRegion, newCountry); });
+}
+
+bool TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
+                                   const QString &newCountry, const QString &newRegion)
+{
+    return fnUpdateSucceeded(
+        [&] { subUpdateLog4Region(oldCountry, oldRegion, newCountry, newRegion); });
+}
+
+bool TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
+                                     const QString &oldLocation, const QString &newCountry,
+                                     const QString &newRegion, const QString &newLocation)
+{
+    return fnUpdateSucceeded([&] {
+        subUpdateLog4Location(oldCountry, oldRegion, oldLocation, newCountry, newRegion,
+                              newLocation);
+    });
 }
 
 void TfrmData::fillPlaceholderPictures()
