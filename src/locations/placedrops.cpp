@@ -2,6 +2,7 @@
 
 #include "country.h"
 #include "engine/batchtransaction.h"
+#include "engine/changetracking.h"
 #include "foundation/datamodule.h"
 #include "placelogs.h"
 #include "placesql.h"
@@ -64,6 +65,7 @@ bool moveRegion(const TPlaceChange &change, const TDragSource &source, PlaceNode
                           {QStringLiteral("region"), region.Name}},
                          change.time);
         change.data.subUpdateLog4Country(source.country->Name, region.Name, to.Name);
+        engine::subStampTable(QStringLiteral("tblLog"), change.time);
         transaction.commit();
     }
     fillNode(change.tree, target, *to.Regions);
@@ -115,6 +117,7 @@ bool mergeRegions(const TPlaceChange &change, const TDragSource &source, PlaceNo
                                         into.Name);
         subExecLocal(QStringLiteral("DELETE FROM tblRegion WHERE Region_Seq = :from"),
                      {{QStringLiteral("from"), region.Seq}});
+        engine::subStampTable(QStringLiteral("tblLog"), change.time);
         transaction.commit();
     }
     fillNode(change.tree, target, *into.Locations);
@@ -175,6 +178,7 @@ bool moveSite(const TPlaceChange &change, const TDragSource &source, PlaceNode *
                          change.time);
         change.data.subUpdateLog4Location(source.country->Name, source.region->Name, site.Name,
                                           country->Name, into.Name, site.Name);
+        engine::subStampTable(QStringLiteral("tblLog"), change.time);
         transaction.commit();
     }
     fillNode(change.tree, target, *into.Locations);
@@ -221,6 +225,7 @@ bool mergeSites(const TPlaceChange &change, const TDragSource &source, PlaceNode
             QStringLiteral("DELETE FROM tblLocation WHERE Location_Seq = :site AND NOT EXISTS "
                            "(SELECT 1 FROM tblLocationRegion WHERE Location_Seq = :site)"),
             {{QStringLiteral("site"), site.Seq}});
+        engine::subStampTable(QStringLiteral("tblLog"), change.time);
         transaction.commit();
     }
     if (source.region->Locations)

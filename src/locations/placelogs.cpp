@@ -1,6 +1,5 @@
 #include "placelogs.h"
 
-#include "engine/changetracking.h"
 #include "placesql.h"
 
 namespace locations {
@@ -16,7 +15,6 @@ void subMarkPlaceLogs(const QString &assignments, const QString &where, QVariant
                           "THEN Log_Sync_Status ELSE 2 END, Change_DateTime = :time WHERE ") +
            where;
     subExecLocal(sql, params);
-    engine::subStampTable(QStringLiteral("tblLog"), time);
 }
 
 } // namespace locations

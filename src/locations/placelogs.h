@@ -11,8 +11,8 @@ inline const QString siteLogs = regionLogs + QStringLiteral(" AND Log_Location =
 
 // Updates the dives that `where` picks: `assignments` (may be empty) and the change marks a
 // diver's own edit gives: a new (1) or deleted (3) dive keeps its status, any other becomes
-// changed (2); the change time becomes `time`. Then stamps tblLog in the registry.
-// Throws platform::DbError.
+// changed (2); the change time becomes `time`. The caller stamps tblLog in the registry
+// once the dives have their new texts. Throws platform::DbError.
 void subMarkPlaceLogs(const QString &assignments, const QString &where, QVariantMap params,
                       double time);
 

@@ -2,6 +2,7 @@
 
 #include "country.h"
 #include "engine/batchtransaction.h"
+#include "engine/changetracking.h"
 #include "placelogs.h"
 #include "placesql.h"
 #include "placetree.h"
@@ -22,6 +23,7 @@ void renameRegionRows(const TCountry &country, const TRegion &region, const QStr
                       {QStringLiteral("country"), country.Name},
                       {QStringLiteral("region"), region.Name}},
                      time);
+    engine::subStampTable(QStringLiteral("tblLog"), time);
     transaction.commit();
 }
 
@@ -39,6 +41,7 @@ void renameSiteRows(const TCountry &country, const TRegion &region, const TLocat
                       {QStringLiteral("region"), region.Name},
                       {QStringLiteral("location"), site.Name}},
                      time);
+    engine::subStampTable(QStringLiteral("tblLog"), time);
     transaction.commit();
 }
 
