@@ -168,7 +168,8 @@ bool TfrmLocations::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *over = static_cast<QDragMoveEvent *>(event);
-        const bool ours = over->mimeData()->hasFormat(placeMime);
+        // Only a drag this tree started carries a place it knows.
+        const bool ours = m_dragging && over->mimeData()->hasFormat(placeMime);
         if (ours &&
             (event->type() == QEvent::DragEnter || tvLocationsDragOver(over->position().toPoint())))
             over->acceptProposedAction();
@@ -178,7 +179,7 @@ bool TfrmLocations::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->mimeData()->hasFormat(placeMime)) {
+        if (m_dragging && drop->mimeData()->hasFormat(placeMime)) {
             drop->acceptProposedAction();
             tvLocationsDragDrop(drop->position().toPoint());
         }
