@@ -402,24 +402,7 @@ void TfrmData::subOpenTaggedQueries()
     }
 }
 
-namespace {
-
-// Runs one of the dive-place updates the way fnExecSQL runs a statement: false, with the
-// statement reported, when it fails.
-template <class Update> bool fnUpdateSucceeded(Update update)
-{
-    try {
-        update();
-        return true;
-    } catch (const platform::DbError &failure) {
-        subReportFailedStatement(failure.statement());
-        return false;
-    }
-}
-
-} // namespace
-
-void TfrmData::subUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
                                     const QString &newCountry)
 {
     fnLocalRows(
@@ -430,7 +413,7 @@ void TfrmData::subUpdateLog4Country(const QString &oldCountry, const QString &ol
          {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
-void TfrmData::subUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
                                    const QString &newCountry, const QString &newRegion)
 {
     fnLocalRows(
@@ -443,7 +426,7 @@ void TfrmData::subUpdateLog4Region(const QString &oldCountry, const QString &old
          {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
-void TfrmData::subUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
                                      const QString &oldLocation, const QString &newCountry,
                                      const QString &newRegion, const QString &newLocation)
 {
@@ -458,29 +441,6 @@ void TfrmData::subUpdateLog4Location(const QString &oldCountry, const QString &o
          {QStringLiteral("Old_Log_Country"), oldCountry},
          {QStringLiteral("Old_Log_Region"), oldRegion},
          {QStringLiteral("Old_Log_Location"), oldLocation}});
-}
-
-bool TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
-                                    const QString &newCountry)
-{
-    return fnUpdateSucceeded([&] { subUpdateLog4Country(oldCountry, oldRegion, newCountry); });
-}
-
-bool TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
-                                   const QString &newCountry, const QString &newRegion)
-{
-    return fnUpdateSucceeded(
-        [&] { subUpdateLog4Region(oldCountry, oldRegion, newCountry, newRegion); });
-}
-
-bool TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
-                                     const QString &oldLocation, const QString &newCountry,
-                                     const QString &newRegion, const QString &newLocation)
-{
-    return fnUpdateSucceeded([&] {
-        subUpdateLog4Location(oldCountry, oldRegion, oldLocation, newCountry, newRegion,
-                              newLocation);
-    });
 }
 
 void TfrmData::fillPlaceholderPictures()

@@ -64,7 +64,7 @@ bool moveRegion(const TPlaceChange &change, const TDragSource &source, PlaceNode
                          {{QStringLiteral("country"), source.country->Name},
                           {QStringLiteral("region"), region.Name}},
                          change.time);
-        change.data.subUpdateLog4Country(source.country->Name, region.Name, to.Name);
+        change.data.qryUpdateLog4Country(source.country->Name, region.Name, to.Name);
         engine::subStampTable(QStringLiteral("tblLog"), change.time);
         transaction.commit();
     }
@@ -113,7 +113,7 @@ bool mergeRegions(const TPlaceChange &change, const TDragSource &source, PlaceNo
                          {{QStringLiteral("country"), source.country->Name},
                           {QStringLiteral("region"), region.Name}},
                          change.time);
-        change.data.subUpdateLog4Region(source.country->Name, region.Name, country->Name,
+        change.data.qryUpdateLog4Region(source.country->Name, region.Name, country->Name,
                                         into.Name);
         subExecLocal(QStringLiteral("DELETE FROM tblRegion WHERE Region_Seq = :from"),
                      {{QStringLiteral("from"), region.Seq}});
@@ -176,7 +176,7 @@ bool moveSite(const TPlaceChange &change, const TDragSource &source, PlaceNode *
                           {QStringLiteral("region"), source.region->Name},
                           {QStringLiteral("location"), site.Name}},
                          change.time);
-        change.data.subUpdateLog4Location(source.country->Name, source.region->Name, site.Name,
+        change.data.qryUpdateLog4Location(source.country->Name, source.region->Name, site.Name,
                                           country->Name, into.Name, site.Name);
         engine::subStampTable(QStringLiteral("tblLog"), change.time);
         transaction.commit();
@@ -214,7 +214,7 @@ bool mergeSites(const TPlaceChange &change, const TDragSource &source, PlaceNode
                           {QStringLiteral("region"), source.region->Name},
                           {QStringLiteral("location"), site.Name}},
                          change.time);
-        change.data.subUpdateLog4Location(source.country->Name, source.region->Name, site.Name,
+        change.data.qryUpdateLog4Location(source.country->Name, source.region->Name, site.Name,
                                           country->Name, region->Name, into.Name);
         // The merged site is gone from this region; it stays where another region lists it.
         subExecLocal(
