@@ -8,6 +8,7 @@
 #include "platform/dberror.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -603,9 +604,18 @@ void TestPlaceMoves::browserRenamesAndDragsOnlyInTheFullTree()
     browser.tvLocationsMouseDown(QPoint(label.right() - 2, label.center().y()));
     QVERIFY(!browser.dragSource().allowed);
 
+    // The name typed in the tree's editor renames the region once the editor closes.
+    QTest::ignoreMessage(QtWarningMsg, "edit: editing failed");
+    tree.editItem(atlantis);
+    QVERIFY(!tree.findChild<QLineEdit *>());
     logbook.db.context.logbookChanged = false;
-    browser.tvLocationsEdited(north, QStringLiteral("Zenith"));
-    QCOMPARE(north->text(0), QStringLiteral("Zenith"));
+    tree.setCurrentItem(north);
+    tree.editItem(north);
+    auto *editor = tree.findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Zenith"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(north->text(0), QStringLiteral("Zenith"));
     QVERIFY(logbook.db.context.logbookChanged);
     QCOMPARE(logsText().count("Zenith"), 4);
 
