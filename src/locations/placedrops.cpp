@@ -75,6 +75,7 @@ bool moveRegion(const TPlaceChange &change, const TDragSource &source, PlaceNode
     to.Regions->SortByName();
     change.tree.moveNode(source.node, target);
     change.tree.placeSorted(source.node);
+    change.tree.select(source.node);
     return true;
 }
 
@@ -189,6 +190,8 @@ bool moveSite(const TPlaceChange &change, const TDragSource &source, PlaceNode *
         into.Locations->SortByName();
     }
     placeSiteNode(change.tree, source.node, target, source.site);
+    if (PlaceNode *moved = change.tree.findChildBySeq(target, site.Seq))
+        change.tree.select(moved);
     return true;
 }
 

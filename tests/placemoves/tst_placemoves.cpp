@@ -640,6 +640,7 @@ void TestPlaceMoves::browserRenamesAndDragsOnlyInTheFullTree()
     QCOMPARE(logbook.db.dialogs.texts(),
              QStringList{"Do you want to move location Reef from Zenith to South?"});
     QCOMPARE(reef->parent(), south);
+    QCOMPARE(tree.currentItem(), reef);
     QVERIFY(logbook.db.context.logbookChanged);
     QCOMPARE(logsText().count("Atlantis/South/Reef"), 2);
 
