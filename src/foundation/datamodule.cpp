@@ -402,10 +402,10 @@ void TfrmData::subOpenTaggedQueries()
     }
 }
 
-bool TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
                                     const QString &newCountry)
 {
-    return fnExecSQL(
+    fnLocalRows(
         QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country "
                        "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
         {{QStringLiteral("New_Log_Country"), newCountry},
@@ -413,10 +413,10 @@ bool TfrmData::qryUpdateLog4Country(const QString &oldCountry, const QString &ol
          {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
-bool TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
                                    const QString &newCountry, const QString &newRegion)
 {
-    return fnExecSQL(
+    fnLocalRows(
         QStringLiteral("UPDATE tblLog SET Log_Country = :New_Log_Country, "
                        "Log_Region = :New_Log_Region "
                        "WHERE Log_Country = :Old_Log_Country AND Log_Region = :Old_Log_Region"),
@@ -426,11 +426,11 @@ bool TfrmData::qryUpdateLog4Region(const QString &oldCountry, const QString &old
          {QStringLiteral("Old_Log_Region"), oldRegion}});
 }
 
-bool TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
+void TfrmData::qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
                                      const QString &oldLocation, const QString &newCountry,
                                      const QString &newRegion, const QString &newLocation)
 {
-    return fnExecSQL(
+    fnLocalRows(
         QStringLiteral(
             "UPDATE tblLog SET Log_Country = :New_Log_Country, Log_Region = :New_Log_Region, "
             "Log_Location = :New_Log_Location WHERE Log_Country = :Old_Log_Country "

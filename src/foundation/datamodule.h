@@ -78,12 +78,13 @@ public:
         dsEquipment, dsServiceList, dsService, dsTank, dsCalculator, dsMix, dsSystem,
         dsLocationType, dsRemind;
 
-    // Rewrite the place names of dives when a place is moved or merged.
-    bool qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
+    // Rewrite the place names of dives when a place is moved or merged. They throw
+    // platform::DbError, so that the transaction of a move rolls back as a whole.
+    void qryUpdateLog4Country(const QString &oldCountry, const QString &oldRegion,
                               const QString &newCountry);
-    bool qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
+    void qryUpdateLog4Region(const QString &oldCountry, const QString &oldRegion,
                              const QString &newCountry, const QString &newRegion);
-    bool qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
+    void qryUpdateLog4Location(const QString &oldCountry, const QString &oldRegion,
                                const QString &oldLocation, const QString &newCountry,
                                const QString &newRegion, const QString &newLocation);
 

@@ -72,6 +72,8 @@ public:
     virtual void select(PlaceNode *node) = 0;
     // Deletes the node and the nodes under it.
     virtual void removeNode(PlaceNode *node) = 0;
+    // Moves the node, with the nodes under it, to be the last child of `parent`.
+    virtual void moveNode(PlaceNode *node, PlaceNode *parent) = 0;
 
     // The child (or root node) whose text is exactly `text`, or none.
     PlaceNode *findChild(PlaceNode *parent, const QString &text) const;

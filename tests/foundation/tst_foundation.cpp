@@ -631,11 +631,11 @@ void TestFoundation::movingARegionRenamesOnlyItsOwnDives()
         "INSERT INTO tblLog (Diver_Seq, Log_Country, Log_Region, Log_Location) VALUES "
         "(1, 'Egypt', 'Dahab', 'Blue Hole'), (1, 'Belize', 'Dahab', 'Blue Hole'), "
         "(1, 'Egypt', 'Dahab''s Bay', 'Canyon')"));
-    QVERIFY(t.data->qryUpdateLog4Region(QStringLiteral("Egypt"), QStringLiteral("Dahab"),
-                                        QStringLiteral("Egypt"), QStringLiteral("South Sinai")));
-    QVERIFY(t.data->qryUpdateLog4Location(
-        QStringLiteral("Egypt"), QStringLiteral("Dahab's Bay"), QStringLiteral("Canyon"),
-        QStringLiteral("Egypt"), QStringLiteral("Dahab's Bay"), QStringLiteral("The Canyon")));
+    t.data->qryUpdateLog4Region(QStringLiteral("Egypt"), QStringLiteral("Dahab"),
+                                QStringLiteral("Egypt"), QStringLiteral("South Sinai"));
+    t.data->qryUpdateLog4Location(QStringLiteral("Egypt"), QStringLiteral("Dahab's Bay"),
+                                  QStringLiteral("Canyon"), QStringLiteral("Egypt"),
+                                  QStringLiteral("Dahab's Bay"), QStringLiteral("The Canyon"));
     QCOMPARE(
         scalar(
             "SELECT group_concat(Log_Country || '/' || Log_Region || '/' || Log_Location, ' | ') "

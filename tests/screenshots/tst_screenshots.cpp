@@ -481,6 +481,7 @@ private Q_SLOTS:
     void serviceEditor();
     void locationsBrowser_data();
     void locationsBrowser();
+    void locationsRenaming();
     void locationEditor_data();
     void locationEditor();
     void regionEditor();
@@ -966,6 +967,29 @@ void TestScreenshots::locationsBrowser()
     if (!path.isEmpty())
         QVERIFY(selectPath(window.tvLocations, path));
     saveScreenshot(window, name);
+}
+
+// A region of the diver's own, its name being edited in the tree.
+void TestScreenshots::locationsRenaming()
+{
+    TestDatabase db;
+    prepareLogbook(db);
+    foundation::fnLocalRows(
+        QStringLiteral("INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) "
+                       "SELECT (SELECT MAX(Region_Seq) + 1 FROM tblRegion), 0, Country_ID, "
+                       "'Sharm el Sheikh Bays' FROM tblCountry WHERE Country_Name = 'Egypt'"));
+    locations::subPrepareCatalogue(db.context);
+    locations::TfrmLocations window(db.context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.imgWorldMouseDown(QPoint(220, 140));
+    QTreeWidgetItem *region = selectPath(window.tvLocations, {"Egypt", "Sharm el Sheikh Bays"});
+    QVERIFY(region);
+    window.tvLocations->editItem(region);
+    auto *editor = window.tvLocations->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Sharm el Sheikh"));
+    saveScreenshot(window, QStringLiteral("locations-rename"));
 }
 
 void TestScreenshots::locationEditor_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locations/country.h"
+#include "locations/placemoves.h"
 #include "locations/worldmap.h"
 #include "placetreewidget.h"
 
@@ -45,6 +46,15 @@ public:
     void imgWorldMouseDown(QPoint at);
     void tvLocationsChange(QTreeWidgetItem *node);
     void tvLocationsDblClick(QTreeWidgetItem *node);
+    // In-place renaming: whether the node's text may be edited, and the name typed.
+    bool tvLocationsEditing(QTreeWidgetItem *node) const;
+    void tvLocationsEdited(QTreeWidgetItem *node, const QString &text);
+    // Dragging places onto other places (points in the tree's viewport).
+    void tvLocationsMouseDown(QPoint at);
+    void tvLocationsMouseMove(QPoint at, Qt::MouseButtons buttons);
+    bool tvLocationsDragOver(QPoint at) const;
+    void tvLocationsDragDrop(QPoint at);
+    const TDragSource &dragSource() const { return m_dragSource; }
     void cmdAddClick();
     void cmdEditClick();
     void cmdDeleteClick();
@@ -100,6 +110,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -121,6 +132,11 @@ private:
     QStringList fnNodePath(QTreeWidgetItem *node) const;
     void subLoadChildren(QTreeWidgetItem *node);
     void subAfterChange();
+    void subWirePlaceMoves();
+    // The node whose label or picture lies under the point, else none.
+    QTreeWidgetItem *fnLabelAt(QPoint at) const;
+    TPlaceChange fnPlaceChange();
+    void subAfterPlaceMove();
 
     foundation::Context &m_context;
     TCountryList m_searchList;
@@ -132,6 +148,9 @@ private:
     int m_currentPicture = 0;
     platform::FieldBinder *m_regionOverview = nullptr;
     platform::FieldBinder *m_locationOverview = nullptr;
+    TDragSource m_dragSource;
+    QPoint m_pressedAt;
+    bool m_dragging = false;
 };
 
 // Builds the locations browser when there is none, then shows it.

@@ -161,9 +161,9 @@ QWidget *TfrmLocations::buildLeftColumn()
     tvLocations = new QTreeWidget(column);
     tvLocations->setObjectName(QStringLiteral("tvLocations"));
     tvLocations->setHeaderHidden(true);
-    tvLocations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvLocations->setExpandsOnDoubleClick(false);
     m_tree = new QtPlaceTree(tvLocations, m_context.frmData->imgFlags);
+    subWirePlaceMoves();
     connect(tvLocations, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { tvLocationsChange(current); });
     connect(tvLocations, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {

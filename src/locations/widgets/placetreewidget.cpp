@@ -43,6 +43,8 @@ PlaceNode *QtPlaceTree::addNode(PlaceNode *parent, const QString &text, int pict
     item->setIcon(0, icon(picture));
     item->setChildIndicatorPolicy(mayOpen ? QTreeWidgetItem::ShowIndicator
                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    if (m_namesEditable && parent)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (parent)
         static_cast<PlaceTreeItem *>(parent)->addChild(item);
     else
@@ -126,6 +128,19 @@ void QtPlaceTree::select(PlaceNode *node)
 void QtPlaceTree::removeNode(PlaceNode *node)
 {
     delete fnItem(node);
+}
+
+void QtPlaceTree::moveNode(PlaceNode *node, PlaceNode *parent)
+{
+    QTreeWidgetItem *item = fnItem(node);
+    const bool expanded = item->isExpanded();
+    const QSignalBlocker quiet(m_tree);
+    if (QTreeWidgetItem *from = item->parent())
+        from->removeChild(item);
+    else
+        m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
+    fnItem(parent)->addChild(item);
+    item->setExpanded(expanded);
 }
 
 const QIcon &QtPlaceTree::icon(int picture)

@@ -48,11 +48,15 @@ public:
     void expand(PlaceNode *node) override;
     void select(PlaceNode *node) override;
     void removeNode(PlaceNode *node) override;
+    void moveNode(PlaceNode *node, PlaceNode *parent) override;
 
     // The tree item of a node of this tree.
     static QTreeWidgetItem *fnItem(PlaceNode *node);
 
     PlaceLevels levels() const { return m_levels; }
+    // Region and dive-site nodes added from now on may have their text edited in place;
+    // the tree's delegate decides which of them really are.
+    void setNamesEditable(bool editable) { m_namesEditable = editable; }
 
 private:
     const QIcon &icon(int picture);
@@ -60,6 +64,7 @@ private:
     QTreeWidget *m_tree;
     const platform::ImageList &m_pictures;
     PlaceLevels m_levels;
+    bool m_namesEditable = false;
     QVector<QIcon> m_icons;
 };
 
