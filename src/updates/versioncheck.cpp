@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <stdexcept>
 
@@ -62,26 +63,36 @@ int fnStoreVersions(const QList<TCentralVersion> &central, const QString &progra
     engine::BatchTransaction transaction;
     for (const TCentralVersion &row : central) {
         const QString local = fnLocalVersion(programFolder, row.fileName);
-        const int status = compareVersions(row.number, local);
-        QSqlQuery remove = foundation::fnNewLocalQuery();
-        remove.prepare(QStringLiteral("DELETE FROM tblVersion WHERE Version_Program_Name = :name"));
-        remove.bindValue(QStringLiteral(":name"), row.programName);
-        platform::execOrThrow(remove);
+        const QVariantMap values{
+            {QStringLiteral(":name"), row.programName},
+            {QStringLiteral(":file"), row.fileName},
+            {QStringLiteral(":number"), row.number},
+            {QStringLiteral(":local"), local},
+            {QStringLiteral(":status"), compareVersions(row.number, local)},
+            {QStringLiteral(":server"), row.source.server},
+            {QStringLiteral(":user"), row.source.user},
+            {QStringLiteral(":password"), platform::protectSecret(row.source.password)},
+            {QStringLiteral(":folder"), row.source.folder}};
+        // The local row of the file is kept and updated; a file new to the list gets one.
+        QSqlQuery update = foundation::fnNewLocalQuery();
+        update.prepare(QStringLiteral(
+            "UPDATE tblVersion SET Version_Program_FileName = :file, Version_Number = :number, "
+            "Version_Local_Number = :local, Version_Status = :status, Version_FTP_Server = "
+            ":server, Version_FTP_User = :user, Version_FTP_Password = :password, "
+            "Version_FTP_Folder = :folder WHERE Version_Program_Name = :name"));
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            update.bindValue(it.key(), it.value());
+        platform::execOrThrow(update);
+        if (update.numRowsAffected() > 0)
+            continue;
         QSqlQuery insert = foundation::fnNewLocalQuery();
         insert.prepare(QStringLiteral(
             "INSERT INTO tblVersion (Version_Program_Name, Version_Program_FileName, "
             "Version_Number, Version_Local_Number, Version_Status, Version_FTP_Server, "
             "Version_FTP_User, Version_FTP_Password, Version_FTP_Folder) VALUES (:name, "
             ":file, :number, :local, :status, :server, :user, :password, :folder)"));
-        insert.bindValue(QStringLiteral(":name"), row.programName);
-        insert.bindValue(QStringLiteral(":file"), row.fileName);
-        insert.bindValue(QStringLiteral(":number"), row.number);
-        insert.bindValue(QStringLiteral(":local"), local);
-        insert.bindValue(QStringLiteral(":status"), status);
-        insert.bindValue(QStringLiteral(":server"), row.source.server);
-        insert.bindValue(QStringLiteral(":user"), row.source.user);
-        insert.bindValue(QStringLiteral(":password"), platform::protectSecret(row.source.password));
-        insert.bindValue(QStringLiteral(":folder"), row.source.folder);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            insert.bindValue(it.key(), it.value());
         platform::execOrThrow(insert);
     }
     transaction.commit();

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void storeVersions_data();
     void storeVersions();
     void nonNumericVersionChangesNothing();
+    void rowsGoneFromTheListStayAndCount();
     void centralVersionsAreRead();
     void download_data();
     void download();
@@ -257,6 +258,23 @@ void TestUpdates::nonNumericVersionChangesNothing()
     QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblVersion")).toInt(), 1);
     QCOMPARE(local(QStringLiteral("SELECT Version_Number FROM tblVersion")).toString(),
              QStringLiteral("1.0.0.0"));
+}
+
+// Local rows are never deleted: a file the list no longer names still counts when newer.
+void TestUpdates::rowsGoneFromTheListStayAndCount()
+{
+    TestDatabase db;
+    db.open();
+    QTemporaryDir program;
+    updates::fnStoreVersions({centralRow(QStringLiteral("Old tool"), QStringLiteral("oldtool"),
+                                         QStringLiteral("1.0.0.0"))},
+                             program.path());
+    const int newer = updates::fnStoreVersions(
+        {centralRow(QStringLiteral("Thalassix"), QStringLiteral("thalassix"),
+                    QStringLiteral("0.0.0.0"))},
+        program.path());
+    QCOMPARE(newer, 1);
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblVersion")).toInt(), 2);
 }
 
 void TestUpdates::centralVersionsAreRead()
