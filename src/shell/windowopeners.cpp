@@ -12,6 +12,7 @@
 #include "statistics/widgets/frmstatistics.h"
 #include "sync/widgets/frmsynchronise.h"
 #include "updaterules.h"
+#include "updates/widgets/updatecheck.h"
 
 namespace shell {
 
@@ -45,10 +46,14 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
 void subCheckForUpdates(foundation::Context &context, UpdateCheckMode mode,
                         const QString &programFolder)
 {
-    context.updateCheckPending = false;
-    if (!fnUpdatesThroughSystemPackages(programFolder))
+    const bool interactive = mode == UpdateCheckMode::Interactive;
+    if (!fnUpdatesThroughSystemPackages(programFolder)) {
+        updates::subRunUpdateCheck(context, interactive,
+                                   updates::fnProgramUpdateCheck(programFolder));
         return;
-    if (mode == UpdateCheckMode::Interactive)
+    }
+    context.updateCheckPending = false;
+    if (interactive)
         context.dialogs->message(fnSystemPackagesUpdateText());
 }
 

@@ -37,8 +37,8 @@ WindowOpeners fnProgramWindows(foundation::Context &context);
 
 // The program update check. It ends the pending check of this run, so that the automatic
 // check is tried once per run. A system-wide install downloads nothing: the interactive
-// check says that updates come through the system's packages. Until the update window
-// exists, a copy the diver can write is not checked further.
+// check says that updates come through the system's packages; a copy the diver can write
+// is checked against the internet logbook and offered the update window.
 void subCheckForUpdates(foundation::Context &context, UpdateCheckMode mode,
                         const QString &programFolder = platform::programFolder());
 

@@ -38,6 +38,9 @@
 #include "sync/testcentral.h"
 #include "sync/widgets/frmsynchronise.h"
 #include "sync/widgets/frmweblogin.h"
+#include "updates/testarchives.h"
+#include "updates/testftpserver.h"
+#include "updates/widgets/frmwebupdate.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -491,6 +494,8 @@ private Q_SLOTS:
     void synchroniseAfterRun_data();
     void synchroniseAfterRun();
     void webLogin();
+    void webUpdate_data();
+    void webUpdate();
 };
 
 void TestScreenshots::mainWindow_data()
@@ -1155,6 +1160,39 @@ void TestScreenshots::webLogin()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     saveScreenshot(window, QStringLiteral("weblogin"));
+}
+
+void TestScreenshots::webUpdate_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("before") << false << "webupdate";
+    QTest::newRow("after a download") << true << "webupdate-done";
+}
+
+void TestScreenshots::webUpdate()
+{
+    QFETCH(bool, download);
+    QFETCH(QString, name);
+    TestFtpServer server;
+    QVERIFY2(server.ready(), qPrintable(server.why()));
+    const TKeyPair keys = makeKeyPair();
+    const QByteArray archive = makeZip({{QStringLiteral("thupd.exe"), QByteArray(400000, 'l')}});
+    server.putFile(QStringLiteral("webupdate.zip"), archive);
+    server.putFile(QStringLiteral("webupdate.zip.sig"), sign(archive, keys.secretKey));
+    QTemporaryDir dir;
+    updates::TfrmWebUpdate window(
+        server.source(), keys.publicKey,
+        {dir.filePath(QStringLiteral("webupdate")), dir.filePath(QStringLiteral("temp"))});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (download) {
+        window.cmdOKClick();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        window.show(); // a completed download has closed the window: shown again
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    saveScreenshot(window, name);
 }
 
 QTEST_MAIN(TestScreenshots)

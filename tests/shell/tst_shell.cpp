@@ -14,6 +14,7 @@
 #include "shell/productinfo.h"
 #include "shell/updaterules.h"
 #include "shell/windowopeners.h"
+#include "updates/updatemessages.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -459,33 +460,39 @@ void TestShell::automaticUpdateCheck()
 }
 
 // A program folder the diver cannot write is a system-wide install: its updates come
-// through the system's packages, which only the interactive check says.
+// through the system's packages, which only the interactive check says. The diver's own
+// copy is checked against the internet logbook, here out of reach.
 void TestShell::updateCheckOfASystemWideInstall_data()
 {
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<UpdateCheckMode>("mode");
-    QTest::addColumn<bool>("told");
-    QTest::newRow("system-wide, interactive") << "/proc" << UpdateCheckMode::Interactive << true;
-    QTest::newRow("system-wide, automatic") << "/proc" << UpdateCheckMode::Automatic << false;
+    QTest::addColumn<QStringList>("told");
+    const QStringList packages{fnSystemPackagesUpdateText()};
+    QTest::newRow("system-wide, interactive")
+        << "/proc" << UpdateCheckMode::Interactive << packages;
+    QTest::newRow("system-wide, automatic")
+        << "/proc" << UpdateCheckMode::Automatic << QStringList();
     QTest::newRow("diver's own copy, interactive")
-        << "{own}" << UpdateCheckMode::Interactive << false;
+        << "{own}" << UpdateCheckMode::Interactive
+        << QStringList{QString::fromLatin1(updates::msgCheckFailed)};
+    QTest::newRow("diver's own copy, automatic")
+        << "{own}" << UpdateCheckMode::Automatic << QStringList();
     QTest::newRow("missing folder, interactive")
-        << "/nonexistent/bin" << UpdateCheckMode::Interactive << true;
+        << "/nonexistent/bin" << UpdateCheckMode::Interactive << packages;
 }
 
 void TestShell::updateCheckOfASystemWideInstall()
 {
     QFETCH(QString, programFolder);
     QFETCH(UpdateCheckMode, mode);
-    QFETCH(bool, told);
+    QFETCH(QStringList, told);
     Shell shell;
     programFolder.replace(QStringLiteral("{own}"), shell.db.folder());
     shell.db.context.updateCheckPending = true;
 
     subCheckForUpdates(shell.db.context, mode, programFolder);
 
-    QCOMPARE(shell.db.dialogs.texts(),
-             told ? QStringList{fnSystemPackagesUpdateText()} : QStringList());
+    QCOMPARE(shell.db.dialogs.texts(), told);
     QVERIFY(!shell.db.context.updateCheckPending);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
+#include "platform_widgets/progressdialogparts.h"
 #include "sync/synchroniserun.h"
 
 #include <QApplication>
@@ -22,35 +23,6 @@ namespace synchronise {
 namespace {
 
 const QString startLine = QStringLiteral("Press 'Synchronise' button to start.");
-
-// The busy cursor for a run, restored however the run ends or earlier for a question.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { restore(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-    void restore()
-    {
-        if (m_busy)
-            QApplication::restoreOverrideCursor();
-        m_busy = false;
-    }
-
-private:
-    bool m_busy = true;
-};
-
-QProgressBar *newGauge(const char *name)
-{
-    auto *gauge = new QProgressBar;
-    gauge->setObjectName(QLatin1String(name));
-    gauge->setRange(0, 100);
-    gauge->setValue(0);
-    gauge->setFormat(QStringLiteral("%p%"));
-    return gauge;
-}
 
 } // namespace
 
@@ -108,8 +80,8 @@ void TfrmSynchronise::FormCreate()
     memProgress->setReadOnly(true);
     memProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memProgress->setPlainText(startLine);
-    sGauge_Overall = newGauge("sGauge_Overall");
-    sGauge_Detail = newGauge("sGauge_Detail");
+    sGauge_Overall = platform::newPercentGauge("sGauge_Overall");
+    sGauge_Detail = platform::newPercentGauge("sGauge_Detail");
 
     cmdHelp = new QPushButton(QStringLiteral("Help"));
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
@@ -145,28 +117,12 @@ void TfrmSynchronise::FormCreate()
 
 QWidget *TfrmSynchronise::subBuildHeader()
 {
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("panHeader"));
-    header->setAutoFillBackground(true);
-    QPalette white = header->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    header->setPalette(white);
-    auto *title = new QLabel(QStringLiteral("Welcome to Thalassix Synchronisation."));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    title->setFont(bold);
     lblDescription = new QLabel(fnSynchroniseDescription(m_mode));
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    lblDescription->setWordWrap(true);
     if (m_mode != TSyncMode::Normal)
         lblDescription->setStyleSheet(QStringLiteral("color: #a00000;"));
-    auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->addWidget(title);
-    layout->addWidget(lblDescription);
-    return header;
+    return platform::newWhiteHeader(QStringLiteral("Welcome to Thalassix Synchronisation."),
+                                    lblDescription);
 }
 
 QWidget *TfrmSynchronise::subBuildDiverBar()
@@ -184,7 +140,7 @@ QWidget *TfrmSynchronise::subBuildDiverBar()
 void TfrmSynchronise::cmdOKClick()
 {
     cmdOK->setEnabled(false); // one run per window
-    BusyCursor busy;
+    platform::BusyCursor busy;
     TSyncSteps steps;
     TSynchroniseRun run(m_context, *this, *this, steps);
     const TRunOutcome outcome = run.run(m_mode, m_context.frmData->remoteConnectionString());

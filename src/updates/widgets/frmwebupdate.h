@@ -1,0 +1,42 @@
+#pragma once
+
+#include "updates/ftpdownload.h"
+#include "updates/updatedownload.h"
+
+#include <QByteArray>
+#include <QDialog>
+
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace updates {
+
+// Downloads the update the check found and unpacks it for the launcher: closes with OK
+// when the pending-update folder holds the new files.
+class TfrmWebUpdate : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmWebUpdate(TFtpSource source, QByteArray publicKey, TUpdateFolders folders,
+                  QWidget *parent = nullptr);
+
+    void cmdOKClick();
+    void clFTPProgress(qint64 done, qint64 total);
+
+    QPlainTextEdit *memProgress = nullptr;
+    QProgressBar *sGauge_Detail = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+private:
+    void FormCreate();
+    void addLine(const QString &line);
+
+    TFtpSource m_source;
+    QByteArray m_publicKey;
+    TUpdateFolders m_folders;
+};
+
+} // namespace updates
