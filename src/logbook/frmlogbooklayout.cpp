@@ -7,9 +7,9 @@
 #include "locations/widgets/spiralimagecontrol.h"
 #include "logbookactions.h"
 #include "logbookreport.h"
-#include "loggriddelegate.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
+#include "platform_widgets/datecolumnsdelegate.h"
 #include "platform_widgets/groupingproxymodel.h"
 #include "platform_widgets/toolicons.h"
 
@@ -170,8 +170,8 @@ QWidget *TfrmLogbook::buildIndexPanel()
     grdLog = new QTreeView(panel);
     grdLog->setObjectName(QStringLiteral("grdLog"));
     grdLog->setModel(tvLog);
-    grdLog->setItemDelegate(
-        new TLogGridDelegate(int(gridColumns.indexOf(QStringLiteral("Log_Date"))), {0, 3}, grdLog));
+    grdLog->setItemDelegate(new platform::TDateColumnsDelegate(
+        {int(gridColumns.indexOf(QStringLiteral("Log_Date")))}, {2, 4, 5}, {0, 3}, grdLog));
     grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLog->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -16,9 +16,9 @@ const QColor ruleColour(0xdc, 0xdc, 0xdc);
 } // namespace
 
 TDateColumnsDelegate::TDateColumnsDelegate(QSet<int> dateColumns, QSet<int> wrappedColumns,
-                                           QObject *parent)
+                                           QSet<int> numberColumns, QObject *parent)
     : QStyledItemDelegate(parent), m_dateColumns(std::move(dateColumns)),
-      m_wrappedColumns(std::move(wrappedColumns))
+      m_wrappedColumns(std::move(wrappedColumns)), m_numberColumns(std::move(numberColumns))
 {
 }
 
@@ -26,10 +26,16 @@ void TDateColumnsDelegate::initStyleOption(QStyleOptionViewItem *option,
                                            const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
-    if (m_dateColumns.contains(index.column()))
+    const int column = index.column();
+    const bool number = m_numberColumns.contains(column);
+    option->displayAlignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    if (index.model()->hasChildren(index)) {
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+        return;
+    }
+    if (m_dateColumns.contains(column))
         option->text = fnShortDateText(index.data(Qt::EditRole), option->locale);
-    if (m_wrappedColumns.contains(index.column()))
+    if (m_wrappedColumns.contains(column))
         option->features |= QStyleOptionViewItem::WrapText;
 }
 
@@ -48,7 +54,7 @@ QSize TDateColumnsDelegate::sizeHint(const QStyleOptionViewItem &option,
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const auto *view = qobject_cast<const QTreeView *>(option.widget);
-    if (!view || !m_wrappedColumns.contains(index.column()))
+    if (!view || !m_wrappedColumns.contains(index.column()) || index.model()->hasChildren(index))
         return size;
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);

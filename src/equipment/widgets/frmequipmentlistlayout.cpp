@@ -101,7 +101,7 @@ QWidget *TfrmEquipmentList::buildGrid()
     tvEquipmentList->setObjectName(QStringLiteral("tvEquipmentList"));
     tvEquipmentList->setModel(m_model);
     tvEquipmentList->setItemDelegate(
-        new platform::TDateColumnsDelegate(dateColumns, {typeColumn}, tvEquipmentList));
+        new platform::TDateColumnsDelegate(dateColumns, {typeColumn}, {}, tvEquipmentList));
     tvEquipmentList->setRootIsDecorated(false);
     tvEquipmentList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvEquipmentList->setSelectionBehavior(QAbstractItemView::SelectRows);
