@@ -2,6 +2,7 @@
 
 #include "foundation/context.h"
 #include "platform/dialogs.h"
+#include "platform_widgets/progressdialogparts.h"
 #include "platform_widgets/toolicons.h"
 
 #include <QApplication>
@@ -269,9 +270,10 @@ void TfrmReport::cmdSavePdfClick()
 
 bool TfrmReport::subSaveAsPdf(const QString &fileName)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = platform::fnWriteReportPdf(*m_layout, fileName, m_report.title);
-    QApplication::restoreOverrideCursor();
+    const bool saved = [&] {
+        const platform::BusyCursor busy;
+        return platform::fnWriteReportPdf(*m_layout, fileName, m_report.title);
+    }();
     if (saved)
         ppViewerStatusChange(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(fileName)));
     return saved;

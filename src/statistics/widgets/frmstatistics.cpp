@@ -6,6 +6,7 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
+#include "platform_widgets/progressdialogparts.h"
 #include "statistics/statisticstext.h"
 #include "statisticsreport.h"
 
@@ -19,7 +20,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -121,8 +121,7 @@ DiveScope TfrmStatistics::chosenScope() const
 
 void TfrmStatistics::subRefreshStatistics()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const platform::BusyCursor busy;
     m_statistics = fnLogbookStatistics(chosenScope());
     lblStatusBar->setText(QStringLiteral("%1: %2").arg(fnScopeText(m_statistics.scope),
                                                        fnDivesText(m_statistics.figures.dives)));

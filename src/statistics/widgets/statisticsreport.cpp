@@ -1,10 +1,9 @@
 #include "statisticsreport.h"
 
 #include "logbook/frmreport.h"
+#include "platform_widgets/progressdialogparts.h"
 #include "statistics/statisticstext.h"
 #include "statisticscharts.h"
-
-#include <QApplication>
 
 namespace statistics {
 
@@ -118,9 +117,10 @@ std::unique_ptr<platform::ReportTable> fnStatisticsReportRows(const LogbookStati
 
 void ShowStatisticsReport(const LogbookStatistics &statistics)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto rows = fnStatisticsReportRows(statistics);
-    QApplication::restoreOverrideCursor();
+    auto rows = [&statistics] {
+        const platform::BusyCursor busy;
+        return fnStatisticsReportRows(statistics);
+    }();
     logbook::ShowReportPreview(fnStatisticsReport(), std::move(rows));
 }
 
