@@ -5,6 +5,7 @@
 #include "foundation/queries.h"
 #include "platform/error.h"
 #include "sync/synchroniserun.h"
+#include "sync/transfersteps.h"
 
 #include <cstdio>
 
@@ -72,7 +73,7 @@ int runSync(const QString &file, const QString &modeName)
     foundation::Context::install(&context);
     PrintedView view;
     NoPrompts prompts;
-    synchronise::TSyncSteps steps;
+    synchronise::TTransferSteps steps(view);
     try {
         context.schemaVersion =
             foundation::fnLocalInteger(QStringLiteral("SELECT System_Version FROM tblSystem"));

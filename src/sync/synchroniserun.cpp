@@ -66,10 +66,10 @@ TRunOutcome TSynchroniseRun::run(TSyncMode mode, const QString &connectionString
     const int diverId = fnEstablishIdentity(m_procedures, m_prompts);
 
     if (mode != TSyncMode::Normal) {
-        m_steps.specialDiveLogs(mode, diverId, platform::daytime::now());
+        m_steps.specialDiveLogs(m_procedures, mode, diverId, platform::daytime::now());
     } else {
         m_view.addLine(QStringLiteral("Uploading published Regions and Dive Sites... "));
-        m_steps.publish(diverId);
+        m_steps.publish(m_procedures, diverId);
         m_view.addLine(QStringLiteral("Checking for updates... "));
         m_registry.read(m_procedures, diverId);
         subRegistryLoop(diverId);
@@ -134,16 +134,16 @@ void TSynchroniseRun::syncReferenceTable(const RegistryRow &row)
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
     switch (row.method) {
     case 3:
-        m_steps.operatorRegions();
+        m_steps.operatorRegions(m_procedures);
         break;
     case 7:
-        m_steps.ratings();
+        m_steps.ratings(m_procedures);
         break;
     case 8:
-        m_steps.locationRegions();
+        m_steps.locationRegions(m_procedures);
         break;
     default:
-        m_steps.tableDownload(row.method, row.table);
+        m_steps.tableDownload(m_procedures, row.method, row.table);
         break;
     }
     if (central)
@@ -196,7 +196,7 @@ void TSynchroniseRun::syncDiveLogs(const RegistryRow &row, int diverId)
         setCentralStamp(central ? QStringLiteral("procChange_Update")
                                 : QStringLiteral("procChange_Insert"),
                         row.table, diverId, runTime);
-        m_steps.diveLogs(diverId, runTime);
+        m_steps.diveLogs(m_procedures, diverId, runTime);
     }
     m_view.appendText(done);
 }

@@ -33,21 +33,34 @@ public:
     virtual bool askWebLogin(TWebLogin &login) = 0;
 };
 
+class TRemoteProcedures;
+
 // The transfer steps the registry and the special modes run (reference data, publishing,
-// dive logs). The frame calls them at their places; this base does nothing.
+// dive logs). The frame calls them at their places with the run's central functions;
+// this base does nothing.
 class TSyncSteps
 {
 public:
     virtual ~TSyncSteps() = default;
-    virtual void publish(int diverId) { (void)diverId; }
-    virtual void tableDownload(int method, const QString &table) { (void)method, (void)table; }
-    virtual void operatorRegions() {}
-    virtual void ratings() {}
-    virtual void locationRegions() {}
-    virtual void diveLogs(int diverId, double runTime) { (void)diverId, (void)runTime; }
-    virtual void specialDiveLogs(TSyncMode mode, int diverId, double runTime)
+    virtual void publish(TRemoteProcedures &procedures, int diverId)
     {
-        (void)mode, (void)diverId, (void)runTime;
+        (void)procedures, (void)diverId;
+    }
+    virtual void tableDownload(TRemoteProcedures &procedures, int method, const QString &table)
+    {
+        (void)procedures, (void)method, (void)table;
+    }
+    virtual void operatorRegions(TRemoteProcedures &procedures) { (void)procedures; }
+    virtual void ratings(TRemoteProcedures &procedures) { (void)procedures; }
+    virtual void locationRegions(TRemoteProcedures &procedures) { (void)procedures; }
+    virtual void diveLogs(TRemoteProcedures &procedures, int diverId, double runTime)
+    {
+        (void)procedures, (void)diverId, (void)runTime;
+    }
+    virtual void specialDiveLogs(TRemoteProcedures &procedures, TSyncMode mode, int diverId,
+                                 double runTime)
+    {
+        (void)procedures, (void)mode, (void)diverId, (void)runTime;
     }
     virtual void cleanUp() {}
 };

@@ -54,14 +54,14 @@ public:
 class RecordedSteps : public TSyncSteps
 {
 public:
-    void tableDownload(int method, const QString &table) override
+    void tableDownload(TRemoteProcedures &, int method, const QString &table) override
     {
         called.append(QStringLiteral("%1:%2").arg(method).arg(table));
     }
-    void operatorRegions() override { called.append(QStringLiteral("3")); }
-    void ratings() override { called.append(QStringLiteral("7")); }
-    void locationRegions() override { called.append(QStringLiteral("8")); }
-    void diveLogs(int, double) override { called.append(QStringLiteral("6")); }
+    void operatorRegions(TRemoteProcedures &) override { called.append(QStringLiteral("3")); }
+    void ratings(TRemoteProcedures &) override { called.append(QStringLiteral("7")); }
+    void locationRegions(TRemoteProcedures &) override { called.append(QStringLiteral("8")); }
+    void diveLogs(TRemoteProcedures &, int, double) override { called.append(QStringLiteral("6")); }
     QStringList called;
 };
 

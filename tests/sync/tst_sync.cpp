@@ -498,8 +498,11 @@ void TestSync::specialModesRunOnlyTheDiveLogStep()
     REQUIRE_CENTRAL(server);
     struct Special : RecordedSteps
     {
-        void publish(int) override { called.append(QStringLiteral("publish")); }
-        void specialDiveLogs(TSyncMode mode, int, double) override
+        void publish(TRemoteProcedures &, int) override
+        {
+            called.append(QStringLiteral("publish"));
+        }
+        void specialDiveLogs(TRemoteProcedures &, TSyncMode mode, int, double) override
         {
             called.append(QStringLiteral("special %1").arg(int(mode)));
         }

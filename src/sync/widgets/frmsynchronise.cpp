@@ -8,6 +8,7 @@
 #include "platform/helptopics.h"
 #include "platform_widgets/progressdialogparts.h"
 #include "sync/synchroniserun.h"
+#include "sync/transfersteps.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -141,7 +142,7 @@ void TfrmSynchronise::cmdOKClick()
 {
     cmdOK->setEnabled(false); // one run per window
     platform::BusyCursor busy;
-    TSyncSteps steps;
+    TTransferSteps steps(*this);
     TSynchroniseRun run(m_context, *this, *this, steps);
     const TRunOutcome outcome = run.run(m_mode, m_context.frmData->remoteConnectionString());
     busy.restore();
