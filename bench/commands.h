@@ -34,6 +34,15 @@ int runExport(const QString &logbook, const QString &file);
 // the run reached "All Done!".
 int runSync(const QString &file, const QString &mode);
 
+// The synchronisation against the internet logbook named by THALASSIX_CENTRAL and
+// THALASSIX_CENTRAL_ADMIN, each part timed against its floor: "upload" (rebuild of a
+// generated 10,000-dive logbook), "download" (a catalogue of 50,000 dive sites into a fresh
+// logbook), "quiet" (a normal run with nothing to do); all three when `part` is empty.
+int runSyncBench(const QString &part);
+int benchRebuildUpload();
+int benchCatalogueDownload();
+int benchQuietRun();
+
 // Reads every figure, record and chart of the statistics of the logbook in `file`, for
 // all dives and for its busiest country, printing the time of each against the goal.
 int runStatistics(const QString &file);
