@@ -11,3 +11,5 @@ ALTER ROLE diver SET log_min_error_statement = panic;
 CREATE DATABASE thalassix OWNER thalassix_owner ENCODING 'UTF8' TEMPLATE template0;
 REVOKE ALL ON DATABASE thalassix FROM PUBLIC;
 GRANT CONNECT ON DATABASE thalassix TO diver;
+-- Reviewers accept or reject submitted regions and dive sites; no installation may.
+CREATE ROLE thalassix_reviewer NOLOGIN;

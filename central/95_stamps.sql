@@ -56,6 +56,7 @@ CREATE TRIGGER trgStampTable AFTER INSERT OR UPDATE OR DELETE ON tblRating
     FOR EACH STATEMENT EXECUTE FUNCTION fnStampTable('viewRating');
 -- Accepting a submission takes it off the review list: it and its links come down next.
 CREATE TRIGGER trgStampTable AFTER INSERT OR UPDATE OR DELETE ON tblRegion_NEW
-    FOR EACH STATEMENT EXECUTE FUNCTION fnStampTable('tblRegion', 'tblOperatorRegion');
+    FOR EACH STATEMENT EXECUTE FUNCTION fnStampTable('tblRegion', 'tblOperatorRegion',
+                                                     'tblLocationRegion');
 CREATE TRIGGER trgStampTable AFTER INSERT OR UPDATE OR DELETE ON tblLocation_NEW
     FOR EACH STATEMENT EXECUTE FUNCTION fnStampTable('tblLocation', 'tblLocationRegion');

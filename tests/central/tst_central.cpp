@@ -36,6 +36,8 @@ private Q_SLOTS:
     void diverFunctionsRefuseAWrongKey();
     void diveLogFunctionsTakeALocalRow();
     void submissionsWaitForReview();
+    void reviewDecidesOnASubmission_data();
+    void reviewDecidesOnASubmission();
     void sharedLoginSessionSettings_data();
     void sharedLoginSessionSettings();
     void catalogueChangesMoveTheStamps_data();
@@ -339,6 +341,86 @@ void TestCentralServer::submissionsWaitForReview()
     otherAuthor.insert(QStringLiteral("Region_Author_ID"), diverId + 1);
     QVERIFY_THROWS_EXCEPTION(platform::DbError,
                              procedures.call(QStringLiteral("procRegion_New_Insert"), otherAuthor));
+}
+
+void TestCentralServer::reviewDecidesOnASubmission_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("regionKept");
+    QTest::addColumn<bool>("locationKept");
+    QTest::addColumn<QString>("stamped");
+    QTest::newRow("region accepted") << "fnReview_Accept_Region(:region)" << true << true
+                                     << "tblLocationRegion,tblOperatorRegion,tblRegion";
+    QTest::newRow("region rejected") << "fnReview_Reject_Region(:region)" << false << true
+                                     << "tblLocationRegion,tblOperatorRegion,tblRegion";
+    QTest::newRow("site accepted")
+        << "fnReview_Accept_Location(:location)" << true << true << "tblLocation,tblLocationRegion";
+    QTest::newRow("site rejected") << "fnReview_Reject_Location(:location)" << true << false
+                                   << "tblLocation,tblLocationRegion,viewRating";
+}
+
+// A reviewer's decision takes a submission off the review list, keeping it in the catalogue
+// (accepted, so it is downloaded) or removing it with its links (rejected). Installations
+// may not decide, and a decision on an entry already in the catalogue changes nothing.
+void TestCentralServer::reviewDecidesOnASubmission()
+{
+    QFETCH(QString, function);
+    QFETCH(bool, regionKept);
+    QFETCH(bool, locationKept);
+    QFETCH(QString, stamped);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int region = server
+                           .adminValue(QStringLiteral(
+                               "INSERT INTO tblRegion (Country_ID, Region_Name, Region_Author_ID, "
+                               "Region_Seq) VALUES (66, 'El Quseir', 7, 70) RETURNING Region_ID"))
+                           .toInt();
+    const int location =
+        server
+            .adminValue(QStringLiteral(
+                "INSERT INTO tblLocation (Location_Name, Location_Author_ID, Location_Seq) "
+                "VALUES ('Fury Shoal', 7, 80) RETURNING Location_ID"))
+            .toInt();
+    const QVariantMap ids{{QStringLiteral("region"), region},
+                          {QStringLiteral("location"), location}};
+    server.adminExec(QStringLiteral("INSERT INTO tblRegion_NEW VALUES (:region)"), ids);
+    server.adminExec(QStringLiteral("INSERT INTO tblLocation_NEW VALUES (:location)"), ids);
+    server.adminExec(QStringLiteral("INSERT INTO tblLocationRegion VALUES (:location, :region)"),
+                     ids);
+    server.adminExec(QStringLiteral("UPDATE tblChange SET Change_DateTime = '2000-01-01'"));
+
+    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
+    QSqlQuery shared = foundation::fnNewRemoteQuery();
+    QVERIFY(shared.prepare(QStringLiteral("SELECT ") + function));
+    shared.bindValue(QStringLiteral(":region"), region);
+    shared.bindValue(QStringLiteral(":location"), location);
+    QVERIFY(!shared.exec());
+    QVERIFY2(shared.lastError().text().contains(QLatin1String("permission denied")),
+             qPrintable(shared.lastError().text()));
+    subCloseRemoteConnection();
+
+    QVERIFY(server.adminValue(QStringLiteral("SELECT ") + function, ids).toBool());
+    QVERIFY(!server.adminValue(QStringLiteral("SELECT ") + function, ids).toBool());
+    const auto count = [&](const QString &sql) { return server.adminValue(sql, ids).toInt(); };
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_ID = :region")),
+             int(regionKept));
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_ID = :location")),
+        int(locationKept));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRegion_NEW WHERE Region_ID = :region")),
+             int(!function.contains(QLatin1String("Region"))));
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM tblLocation_NEW WHERE Location_ID = :location")),
+        int(!function.contains(QLatin1String("Location"))));
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT COUNT(*) FROM tblLocationRegion WHERE Location_ID = :location")),
+             int(regionKept && locationKept));
+    QCOMPARE(server
+                 .adminValue(QStringLiteral(
+                     "SELECT string_agg(Change_Table_Name, ',' ORDER BY Change_Table_Name) "
+                     "FROM tblChange WHERE Diver_ID = 0 AND Change_DateTime > '2000-01-01'"))
+                 .toString(),
+             stamped);
 }
 
 void TestCentralServer::sharedLoginSessionSettings_data()
