@@ -159,12 +159,15 @@ CREATE TABLE tblOperator (
     Change_DateTime stamp
 );
 
--- Submitted regions and dive sites under review: left out of every download.
+-- Submitted regions and dive sites under review: left out of every download. A waiting
+-- copy of an entry already in the catalogue names that entry: accepted, it replaces it.
 CREATE TABLE tblRegion_NEW (
-    Region_ID integer PRIMARY KEY REFERENCES tblRegion (Region_ID) ON DELETE CASCADE
+    Region_ID integer PRIMARY KEY REFERENCES tblRegion (Region_ID) ON DELETE CASCADE,
+    Region_Replaces_ID integer REFERENCES tblRegion (Region_ID) ON DELETE SET NULL
 );
 CREATE TABLE tblLocation_NEW (
-    Location_ID integer PRIMARY KEY REFERENCES tblLocation (Location_ID) ON DELETE CASCADE
+    Location_ID integer PRIMARY KEY REFERENCES tblLocation (Location_ID) ON DELETE CASCADE,
+    Location_Replaces_ID integer REFERENCES tblLocation (Location_ID) ON DELETE SET NULL
 );
 
 CREATE TABLE tblOperatorRegion (
@@ -177,6 +180,15 @@ CREATE TABLE tblLocationRegion (
     Location_ID integer NOT NULL REFERENCES tblLocation (Location_ID) ON DELETE CASCADE,
     Region_ID integer NOT NULL REFERENCES tblRegion (Region_ID) ON DELETE CASCADE,
     PRIMARY KEY (Location_ID, Region_ID)
+);
+
+-- A submitted dive site's link to a region of its author that was not submitted yet (known
+-- only by the author's sequence number); it becomes a link when that region is submitted.
+CREATE TABLE tblLocationRegion_Pending (
+    Location_ID integer NOT NULL REFERENCES tblLocation (Location_ID) ON DELETE CASCADE,
+    Region_Author_ID integer NOT NULL,
+    Region_Seq integer NOT NULL,
+    PRIMARY KEY (Location_ID, Region_Author_ID, Region_Seq)
 );
 
 CREATE TABLE tblDiver (

@@ -1,6 +1,9 @@
 -- Regions and dive sites that divers submit for the catalogue. A submission waits in
 -- tblRegion_NEW / tblLocation_NEW, left out of downloads, until it is reviewed; the same
--- author's same entry (its sequence number) sent again replaces the waiting copy.
+-- author's same entry (its sequence number) sent again replaces the waiting copy, so an
+-- installation that sends an entry twice (cut off before it noted the first time) adds
+-- nothing. An entry sent with the ID of a catalogue row is a new version of that row: its
+-- waiting copy names the row and replaces it once accepted (75_review.sql).
 
 -- Shared login with the author's sync key: submits a region for review.
 CREATE FUNCTION procRegion_New_Insert(
@@ -28,6 +31,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 DECLARE
     pending integer;
+    replaces integer;
 BEGIN
     PERFORM fnCheckSyncKey(Region_Author_ID, Sync_Key);
     PERFORM fnCheckText(Region_Name, 'Region_Name', 250);
@@ -44,13 +48,16 @@ BEGIN
     PERFORM fnCheckText(Region_Author_Twitter, 'Region_Author_Twitter', 100);
     PERFORM fnCheckText(Region_Author_LinkedIn, 'Region_Author_LinkedIn', 100);
     PERFORM fnCheckText(Region_Author_Flickr, 'Region_Author_Flickr', 100);
+    SELECT x.Region_ID INTO replaces FROM tblRegion x
+    WHERE x.Region_ID = Region_ID
+      AND NOT EXISTS (SELECT 1 FROM tblRegion_NEW n WHERE n.Region_ID = x.Region_ID);
     SELECT x.Region_ID INTO pending FROM tblRegion x JOIN tblRegion_NEW n ON n.Region_ID = x.Region_ID
     WHERE x.Region_Author_ID = Region_Author_ID AND x.Region_Seq = Region_Seq;
     IF pending IS NULL THEN
         INSERT INTO tblRegion (Region_Author_ID, Region_Seq, Country_ID, Region_Name, Region_Overview, Region_Water_Temp, Region_Suit, Region_Visibility, Region_Marine_Life, Region_Best_Time, Region_Author_Name, Region_Author_Email, Region_Author_WWW, Region_Author_Facebook, Region_Author_YouTube, Region_Author_Twitter, Region_Author_LinkedIn, Region_Author_Flickr, Change_DateTime)
         VALUES (Region_Author_ID, Region_Seq, Country_ID, Region_Name, Region_Overview, Region_Water_Temp, Region_Suit, Region_Visibility, Region_Marine_Life, Region_Best_Time, Region_Author_Name, Region_Author_Email, Region_Author_WWW, Region_Author_Facebook, Region_Author_YouTube, Region_Author_Twitter, Region_Author_LinkedIn, Region_Author_Flickr, localtimestamp(3))
         RETURNING tblRegion.Region_ID INTO pending;
-        INSERT INTO tblRegion_NEW (Region_ID) VALUES (pending);
+        INSERT INTO tblRegion_NEW (Region_ID, Region_Replaces_ID) VALUES (pending, replaces);
     ELSE
         UPDATE tblRegion x SET
         Region_Seq = Region_Seq,
@@ -73,6 +80,13 @@ BEGIN
         Change_DateTime = localtimestamp(3)
         WHERE x.Region_ID = pending;
     END IF;
+    -- Dive sites of this author submitted before their region link to it now.
+    INSERT INTO tblLocationRegion (Location_ID, Region_ID)
+    SELECT p.Location_ID, pending FROM tblLocationRegion_Pending p
+    WHERE p.Region_Author_ID = Region_Author_ID AND p.Region_Seq = Region_Seq
+    ON CONFLICT DO NOTHING;
+    DELETE FROM tblLocationRegion_Pending p
+    WHERE p.Region_Author_ID = Region_Author_ID AND p.Region_Seq = Region_Seq;
     RETURN pending;
 END $$;
 
@@ -113,6 +127,8 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 DECLARE
     pending integer;
+    replaces integer;
+    region integer;
 BEGIN
     PERFORM fnCheckSyncKey(Location_Author_ID, Sync_Key);
     PERFORM fnCheckText(Location_Name, 'Location_Name', 250);
@@ -128,13 +144,16 @@ BEGIN
     PERFORM fnCheckText(Location_Author_Twitter, 'Location_Author_Twitter', 100);
     PERFORM fnCheckText(Location_Author_LinkedIn, 'Location_Author_LinkedIn', 100);
     PERFORM fnCheckText(Location_Author_Flickr, 'Location_Author_Flickr', 100);
+    SELECT x.Location_ID INTO replaces FROM tblLocation x
+    WHERE x.Location_ID = Location_ID
+      AND NOT EXISTS (SELECT 1 FROM tblLocation_NEW n WHERE n.Location_ID = x.Location_ID);
     SELECT x.Location_ID INTO pending FROM tblLocation x JOIN tblLocation_NEW n ON n.Location_ID = x.Location_ID
     WHERE x.Location_Author_ID = Location_Author_ID AND x.Location_Seq = Location_Seq;
     IF pending IS NULL THEN
         INSERT INTO tblLocation (Location_Author_ID, Location_Seq, LocationType_ID, Location_Name, Location_Latitude, Location_Longitude, Location_Depth, Location_Level, Location_Drift, Location_Night, Location_Snorkel, Location_Depth_Text, Location_Visibility, Location_Access, Location_Dive_Plan, Location_Conditions, Location_Overview, Location_What_To_See, Location_How_To_Get_There, Location_Author_Name, Location_Author_Email, Location_Author_WWW, Location_Author_Facebook, Location_Author_YouTube, Location_Author_Twitter, Location_Author_LinkedIn, Location_Author_Flickr, Location_Map, Change_DateTime)
         VALUES (Location_Author_ID, Location_Seq, LocationType_ID, Location_Name, Location_Latitude, Location_Longitude, Location_Depth, Location_Level, Location_Drift, Location_Night, Location_Snorkel, Location_Depth_Text, Location_Visibility, Location_Access, Location_Dive_Plan, Location_Conditions, Location_Overview, Location_What_To_See, Location_How_To_Get_There, Location_Author_Name, Location_Author_Email, Location_Author_WWW, Location_Author_Facebook, Location_Author_YouTube, Location_Author_Twitter, Location_Author_LinkedIn, Location_Author_Flickr, Location_Map, localtimestamp(3))
         RETURNING tblLocation.Location_ID INTO pending;
-        INSERT INTO tblLocation_NEW (Location_ID) VALUES (pending);
+        INSERT INTO tblLocation_NEW (Location_ID, Location_Replaces_ID) VALUES (pending, replaces);
     ELSE
         UPDATE tblLocation x SET
         Location_Seq = Location_Seq,
@@ -167,8 +186,22 @@ BEGIN
         Change_DateTime = localtimestamp(3)
         WHERE x.Location_ID = pending;
     END IF;
-    IF Region_ID > 0 AND EXISTS (SELECT 1 FROM tblRegion r WHERE r.Region_ID = Region_ID) THEN
-        INSERT INTO tblLocationRegion (Location_ID, Region_ID) VALUES (pending, Region_ID)
+    IF Region_ID > 0 THEN
+        SELECT r.Region_ID INTO region FROM tblRegion r WHERE r.Region_ID = Region_ID;
+    ELSIF Region_Seq IS NOT NULL THEN
+        -- A region of the author without a central ID: its copy waiting for review, or,
+        -- when it has not been submitted yet, a link kept until it is.
+        SELECT max(r.Region_ID) INTO region
+        FROM tblRegion r JOIN tblRegion_NEW n ON n.Region_ID = r.Region_ID
+        WHERE r.Region_Author_ID = Location_Author_ID AND r.Region_Seq = Region_Seq
+          AND n.Region_Replaces_ID IS NULL;
+        IF region IS NULL THEN
+            INSERT INTO tblLocationRegion_Pending (Location_ID, Region_Author_ID, Region_Seq)
+            VALUES (pending, Location_Author_ID, Region_Seq) ON CONFLICT DO NOTHING;
+        END IF;
+    END IF;
+    IF region IS NOT NULL THEN
+        INSERT INTO tblLocationRegion (Location_ID, Region_ID) VALUES (pending, region)
         ON CONFLICT DO NOTHING;
     END IF;
     RETURN pending;

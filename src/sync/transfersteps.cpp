@@ -1,10 +1,12 @@
 #include "transfersteps.h"
 
+#include "publishing.h"
+
 namespace synchronise {
 
 void TTransferSteps::publish(TRemoteProcedures &procedures, int diverId)
 {
-    (void)procedures, (void)diverId;
+    subPublish(procedures, m_view, diverId);
 }
 
 void TTransferSteps::tableDownload(TRemoteProcedures &procedures, int method, const QString &table)

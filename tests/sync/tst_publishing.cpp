@@ -1,0 +1,579 @@
+#include "syncfixture.h"
+#include "testcentral.h"
+
+#include "engine/changetracking.h"
+#include "foundation/queries.h"
+#include "locations/placetree.h"
+#include "locations/region.h"
+#include "platform/daytime.h"
+#include "platform/dberror.h"
+#include "sync/synchroniserun.h"
+#include "sync/transfersteps.h"
+
+#include <QTest>
+
+using namespace synchronise;
+using namespace synctest;
+
+namespace {
+
+// The window's view, with the sizes the publishing steps gave the detail gauge.
+class GaugedView : public RecordedView
+{
+public:
+    void setDetail(int position, int maximum) override
+    {
+        if (lines.isEmpty() || !lines.last().startsWith(QStringLiteral("Uploading published")))
+            return;
+        if (position == 0)
+            publishingSizes.append(maximum);
+        else
+            QCOMPARE_LE(position, maximum);
+    }
+    QList<int> publishingSizes;
+};
+
+// A normal run with the program's own transfer steps.
+struct Sync
+{
+    explicit Sync(TestDatabase &db) : run(db.context, view, prompts, steps) {}
+    TRunOutcome go(const QString &connection) { return run.run(TSyncMode::Normal, connection); }
+    GaugedView view;
+    ScriptedPrompts prompts;
+    TTransferSteps steps{view};
+    TSynchroniseRun run;
+};
+
+// A named diver's logbook that has met the internet logbook once; the diver's central ID.
+int knownDiver(TestDatabase &db, TestCentral &server)
+{
+    nameDiver(db);
+    Sync(db).go(server.sharedString());
+    return local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
+}
+
+int nextSeq(const QString &prefix)
+{
+    return foundation::fnLocalInteger(
+        QStringLiteral("SELECT COALESCE(MAX(%1_Seq), 0) + 1 FROM tbl%1").arg(prefix));
+}
+
+// A region of the diver's own in Egypt, as the region editor saves a new one.
+int addRegion(int diverId, const QString &name)
+{
+    const int seq = nextSeq(QStringLiteral("Region"));
+    foundation::fnLocalRows(
+        QStringLiteral("INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name, "
+                       "Region_Overview, Region_Private, Region_Author_ID, Region_Author_Name) "
+                       "VALUES (:seq, 0, 66, :name, 'Reefs off the town', 1, :author, "
+                       "'Alex Marlin')"),
+        {{QStringLiteral("seq"), seq},
+         {QStringLiteral("name"), name},
+         {QStringLiteral("author"), diverId}});
+    return seq;
+}
+
+// A dive site of the diver's own, linked to the regions of the given sequence numbers.
+int addSite(int diverId, const QString &name, const QList<int> &regionSeqs,
+            const QByteArray &map = {})
+{
+    const int seq = nextSeq(QStringLiteral("Location"));
+    foundation::fnLocalRows(
+        QStringLiteral("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name, "
+                       "LocationType_ID, Location_Depth, Location_Level, Location_Drift, "
+                       "Location_Map, Location_Private, Location_Author_ID) "
+                       "VALUES (:seq, 0, :name, 1, 24, 2, 1, :map, 1, :author)"),
+        {{QStringLiteral("seq"), seq},
+         {QStringLiteral("name"), name},
+         {QStringLiteral("map"), map.isEmpty() ? QVariant() : QVariant(map)},
+         {QStringLiteral("author"), diverId}});
+    for (int region : regionSeqs)
+        foundation::fnLocalRows(
+            QStringLiteral("INSERT INTO tblLocationRegion (Location_Seq, Region_Seq, "
+                           "Location_ID, Region_ID) SELECT :site, Region_Seq, 0, Region_ID "
+                           "FROM tblRegion WHERE Region_Seq = :region"),
+            {{QStringLiteral("site"), seq}, {QStringLiteral("region"), region}});
+    return seq;
+}
+
+// Ticks "I want to share..." and saves, as the Sharing page of the editors does.
+void markForSharing(const QString &prefix, int seq)
+{
+    const double now = platform::daytime::now();
+    foundation::fnLocalRows(QStringLiteral("UPDATE tbl%1 SET %1_Publish = 1, Change_DateTime = "
+                                           ":now WHERE %1_Seq = :seq")
+                                .arg(prefix),
+                            {{QStringLiteral("now"), now}, {QStringLiteral("seq"), seq}});
+    engine::subStampTable(QStringLiteral("tbl") + prefix, now);
+}
+
+// "ID/Publish/Published" of a local region or dive site.
+QString localState(const QString &prefix, int seq)
+{
+    QSqlQuery query = foundation::fnLocalRows(
+        QStringLiteral("SELECT %1_ID, %1_Publish, %1_Published FROM tbl%1 WHERE %1_Seq = :seq")
+            .arg(prefix),
+        {{QStringLiteral("seq"), seq}});
+    if (!query.next())
+        return QStringLiteral("gone");
+    return QStringLiteral("%1/%2/%3")
+        .arg(query.value(0).toInt())
+        .arg(query.value(1).toInt())
+        .arg(query.value(2).toInt());
+}
+
+// The central rows an author sent under a sequence number, and how many wait for review.
+struct Central
+{
+    TestCentral &server;
+    int diverId;
+
+    int rows(const QString &prefix, int seq, bool waitingOnly = false)
+    {
+        return server
+            .adminValue(QStringLiteral("SELECT COUNT(*) FROM tbl%1 x WHERE x.%1_Author_ID = :d "
+                                       "AND x.%1_Seq = :s")
+                                .arg(prefix) +
+                            (waitingOnly ? QStringLiteral(" AND x.%1_ID IN (SELECT %1_ID FROM "
+                                                          "tbl%1_NEW)")
+                                               .arg(prefix)
+                                         : QString()),
+                        {{QStringLiteral("d"), diverId}, {QStringLiteral("s"), seq}})
+            .toInt();
+    }
+    int waitingId(const QString &prefix, int seq)
+    {
+        return server
+            .adminValue(QStringLiteral("SELECT x.%1_ID FROM tbl%1 x JOIN tbl%1_NEW n ON n.%1_ID "
+                                       "= x.%1_ID WHERE x.%1_Author_ID = :d AND x.%1_Seq = :s")
+                            .arg(prefix),
+                        {{QStringLiteral("d"), diverId}, {QStringLiteral("s"), seq}})
+            .toInt();
+    }
+    QString stamp(const QString &prefix, int id)
+    {
+        return server
+            .adminValue(QStringLiteral("SELECT CAST(Change_DateTime AS text) FROM tbl%1 WHERE "
+                                       "%1_ID = :id")
+                            .arg(prefix),
+                        {{QStringLiteral("id"), id}})
+            .toString();
+    }
+    void accept(const QString &prefix, int id)
+    {
+        QVERIFY(server
+                    .adminValue(QStringLiteral("SELECT fnReview_Accept_%1(:id)").arg(prefix),
+                                {{QStringLiteral("id"), id}})
+                    .toBool());
+    }
+    // The regions of a central site's links, as a download sees them (submissions left out).
+    QString downloadedLinks(int locationId)
+    {
+        return server
+            .adminValue(
+                QStringLiteral("SELECT string_agg(CAST(l.Region_ID AS text), ',' ORDER BY "
+                               "l.Region_ID) FROM tblLocationRegion l WHERE l.Location_ID = :id "
+                               "AND l.Location_ID NOT IN (SELECT Location_ID FROM tblLocation_NEW) "
+                               "AND l.Region_ID NOT IN (SELECT Region_ID FROM tblRegion_NEW)"),
+                {{QStringLiteral("id"), locationId}})
+            .toString();
+    }
+};
+
+} // namespace
+
+class TestPublishing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullCycleThroughTheRun();
+    void sitesGoUpOncePerLink_data();
+    void sitesGoUpOncePerLink();
+    void siteLinksToItsAuthorsRegion_data();
+    void siteLinksToItsAuthorsRegion();
+    void resubmissionOfAnAcceptedEntry_data();
+    void resubmissionOfAnAcceptedEntry();
+    void failedRegionCallKeepsItsMark();
+    void failedLinkKeepsTheSiteMarked();
+    void lostFlagWriteSubmitsOnce();
+};
+
+// Marked, submitted once, looked for while under review, accepted, and its ID taken over
+// into the region, the site and their link; the region is then a global one.
+void TestPublishing::fullCycleThroughTheRun()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    QVERIFY(diverId > 0);
+    Central central{server, diverId};
+    const int region = addRegion(diverId, QStringLiteral("El Quseir"));
+    const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
+    markForSharing(QStringLiteral("Region"), region);
+    markForSharing(QStringLiteral("Location"), site);
+
+    Sync submit(db);
+    QCOMPARE(submit.go(server.sharedString()), TRunOutcome::Completed);
+    QVERIFY(submit.view.lines.contains(
+        QStringLiteral("Uploading published Regions and Dive Sites... ")));
+    QCOMPARE(localState(QStringLiteral("Region"), region), QStringLiteral("0/0/1"));
+    QCOMPARE(localState(QStringLiteral("Location"), site), QStringLiteral("0/0/1"));
+    const int regionId = central.waitingId(QStringLiteral("Region"), region);
+    const int siteId = central.waitingId(QStringLiteral("Location"), site);
+    QVERIFY(regionId > 0 && siteId > 0);
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT Region_Name || '/' || Region_Author_Name FROM "
+                                            "tblRegion WHERE Region_ID = :id"),
+                             {{QStringLiteral("id"), regionId}})
+                 .toString(),
+             QStringLiteral("El Quseir/Alex Marlin"));
+    const QString submittedAt = central.stamp(QStringLiteral("Region"), regionId);
+
+    // Under review: not taken over, not sent again, still looked for.
+    Sync waiting(db);
+    QCOMPARE(waiting.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localState(QStringLiteral("Region"), region), QStringLiteral("0/0/1"));
+    QCOMPARE(localState(QStringLiteral("Location"), site), QStringLiteral("0/0/1"));
+    QCOMPARE(central.stamp(QStringLiteral("Region"), regionId), submittedAt);
+    QCOMPARE(central.rows(QStringLiteral("Region"), region), 1);
+
+    central.accept(QStringLiteral("Region"), regionId);
+    central.accept(QStringLiteral("Location"), siteId);
+    QCOMPARE(central.downloadedLinks(siteId), QString::number(regionId));
+    Sync accepted(db);
+    QCOMPARE(accepted.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localState(QStringLiteral("Region"), region), QStringLiteral("%1/0/0").arg(regionId));
+    QCOMPARE(localState(QStringLiteral("Location"), site), QStringLiteral("%1/0/0").arg(siteId));
+    QCOMPARE(local(QStringLiteral("SELECT Location_ID || '/' || Region_ID FROM tblLocationRegion "
+                                  "WHERE Location_Seq = %1")
+                       .arg(site))
+                 .toString(),
+             QStringLiteral("%1/%2").arg(siteId).arg(regionId));
+    locations::TRegionList regions;
+    regions.LoadForCountry(66);
+    QVERIFY(regions.FindBySeq(region));
+    QCOMPARE(locations::fnPlacePicture(regions.FindBySeq(region)->ID),
+             locations::globalPlacePicture);
+
+    // Out of the cycle: nothing more goes up.
+    Sync after(db);
+    QCOMPARE(after.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(central.rows(QStringLiteral("Region"), region), 1);
+    QCOMPARE(central.rows(QStringLiteral("Location"), site), 1);
+}
+
+void TestPublishing::sitesGoUpOncePerLink_data()
+{
+    QTest::addColumn<QList<int>>("regionSeqs");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("no link stays marked") << QList<int>{} << "0/1/0" << 0;
+    QTest::newRow("one region") << QList<int>{1} << "0/0/1" << 1;
+    QTest::newRow("two regions, submitted twice") << QList<int>{1, 2} << "0/0/1" << 2;
+}
+
+// A marked dive site goes up once per region it lies in, with that region, its map whole;
+// one without a region is not sent and keeps its mark.
+void TestPublishing::sitesGoUpOncePerLink()
+{
+    QFETCH(QList<int>, regionSeqs);
+    QFETCH(QString, state);
+    QFETCH(int, calls);
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    Central central{server, diverId};
+    QByteArray map("\x89PNG\r\n\x1a\n", 8);
+    map.append('\0').append("\xff\xfe map", 6);
+    const int site = addSite(diverId, QStringLiteral("Fury Shoal"), regionSeqs, map);
+    markForSharing(QStringLiteral("Location"), site);
+
+    Sync sync(db);
+    QCOMPARE(sync.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localState(QStringLiteral("Location"), site), state);
+    QCOMPARE(sync.view.publishingSizes, (QList<int>{calls, 0})); // dive sites, then regions
+    QCOMPARE(central.rows(QStringLiteral("Location"), site), calls ? 1 : 0);
+    if (!calls)
+        return;
+    const int siteId = central.waitingId(QStringLiteral("Location"), site);
+    QStringList expected;
+    for (int region : regionSeqs)
+        expected.append(QString::number(region)); // the seed's regions have ID = Seq
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT string_agg(CAST(Region_ID AS text), ',' "
+                                            "ORDER BY Region_ID) FROM tblLocationRegion WHERE "
+                                            "Location_ID = :id"),
+                             {{QStringLiteral("id"), siteId}})
+                 .toString(),
+             expected.join(QLatin1Char(',')));
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT Location_Map FROM tblLocation WHERE "
+                                            "Location_ID = :id"),
+                             {{QStringLiteral("id"), siteId}})
+                 .toByteArray(),
+             map);
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT Location_Depth || '/' || Location_Level || "
+                                            "'/' || Location_Drift FROM tblLocation WHERE "
+                                            "Location_ID = :id"),
+                             {{QStringLiteral("id"), siteId}})
+                 .toString(),
+             QStringLiteral("24/2/true"));
+    QCOMPARE(central.downloadedLinks(siteId), QString());
+}
+
+void TestPublishing::siteLinksToItsAuthorsRegion_data()
+{
+    QTest::addColumn<int>("regionRun"); // the run in which the region is marked: 0, 1 or 2
+    QTest::newRow("region sent a run before") << 0;
+    QTest::newRow("both in one run") << 1;
+    QTest::newRow("region sent a run after") << 2;
+}
+
+// A site in a region of the diver's own that has no central ID yet is linked centrally to
+// that region's submission, so the link is there once both are accepted.
+void TestPublishing::siteLinksToItsAuthorsRegion()
+{
+    QFETCH(int, regionRun);
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    Central central{server, diverId};
+    const int region = addRegion(diverId, QStringLiteral("El Quseir"));
+    const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
+    for (int run = 0; run <= 2; ++run) {
+        if (run == regionRun)
+            markForSharing(QStringLiteral("Region"), region);
+        if (run == 1)
+            markForSharing(QStringLiteral("Location"), site);
+        Sync sync(db);
+        QCOMPARE(sync.go(server.sharedString()), TRunOutcome::Completed);
+    }
+    const int regionId = central.waitingId(QStringLiteral("Region"), region);
+    const int siteId = central.waitingId(QStringLiteral("Location"), site);
+    QVERIFY(regionId > 0 && siteId > 0);
+    central.accept(QStringLiteral("Location"), siteId);
+    QCOMPARE(central.downloadedLinks(siteId), QString());
+    central.accept(QStringLiteral("Region"), regionId);
+    QCOMPARE(central.downloadedLinks(siteId), QString::number(regionId));
+    QCOMPARE(
+        server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion_Pending")).toInt(),
+        0);
+
+    Sync sync(db);
+    QCOMPARE(sync.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(local(QStringLiteral("SELECT Location_ID || '/' || Region_ID FROM tblLocationRegion "
+                                  "WHERE Location_Seq = %1")
+                       .arg(site))
+                 .toString(),
+             QStringLiteral("%1/%2").arg(siteId).arg(regionId));
+}
+
+void TestPublishing::resubmissionOfAnAcceptedEntry_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("region accepted") << "Region" << true;
+    QTest::newRow("region rejected") << "Region" << false;
+    QTest::newRow("dive site accepted") << "Location" << true;
+    QTest::newRow("dive site rejected") << "Location" << false;
+}
+
+// An entry of the catalogue that its author marks again goes up with its ID and waits for
+// review beside the catalogue row; accepted, it replaces that row (links included) instead
+// of adding a second one. Either way the author's entry leaves the submitted state.
+void TestPublishing::resubmissionOfAnAcceptedEntry()
+{
+    QFETCH(QString, prefix);
+    QFETCH(bool, accepted);
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    Central central{server, diverId};
+    const bool isRegion = prefix == QLatin1String("Region");
+    const int seq = isRegion ? addRegion(diverId, QStringLiteral("El Quseir"))
+                             : addSite(diverId, QStringLiteral("Fury Shoal"), {1, 2});
+    const QString text =
+        isRegion ? QStringLiteral("Region_Overview") : QStringLiteral("Location_Overview");
+    const QString name = isRegion ? QStringLiteral("Region_Name") : QStringLiteral("Location_Name");
+    markForSharing(prefix, seq);
+    Sync(db).go(server.sharedString());
+    const int id = central.waitingId(prefix, seq);
+    central.accept(prefix, id);
+    Sync(db).go(server.sharedString());
+    QCOMPARE(localState(prefix, seq), QStringLiteral("%1/0/0").arg(id));
+    if (!isRegion)
+        server.adminExec(QStringLiteral("DELETE FROM tblLocationRegion WHERE Location_ID = :id "
+                                        "AND Region_ID = 2"),
+                         {{QStringLiteral("id"), id}});
+    const int catalogueRows =
+        server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tbl") + prefix).toInt();
+
+    foundation::fnLocalRows(QStringLiteral("UPDATE tbl%1 SET %2 = 'Best in spring' WHERE "
+                                           "%1_Seq = :seq")
+                                .arg(prefix, text),
+                            {{QStringLiteral("seq"), seq}});
+    markForSharing(prefix, seq);
+    Sync(db).go(server.sharedString());
+    QCOMPARE(localState(prefix, seq), QStringLiteral("%1/0/1").arg(id));
+    const int copy = central.waitingId(prefix, seq);
+    QVERIFY(copy > id);
+    const auto catalogueText = [&] {
+        return server
+            .adminValue(QStringLiteral("SELECT concat(%2, '/', %3) FROM tbl%1 WHERE %1_ID = :id")
+                            .arg(prefix, text, name),
+                        {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    const QString before = catalogueText();
+    QVERIFY(!before.startsWith(QStringLiteral("Best in spring")));
+
+    // Waiting: the author's entry stays submitted and is not sent again.
+    const QString sentAt = central.stamp(prefix, copy);
+    Sync(db).go(server.sharedString());
+    QCOMPARE(localState(prefix, seq), QStringLiteral("%1/0/1").arg(id));
+    QCOMPARE(central.stamp(prefix, copy), sentAt);
+
+    server.adminExec(
+        QStringLiteral("SELECT fnReview_%1_%2(:id)")
+            .arg(accepted ? QStringLiteral("Accept") : QStringLiteral("Reject"), prefix),
+        {{QStringLiteral("id"), copy}});
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tbl") + prefix).toInt(),
+             catalogueRows);
+    QCOMPARE(catalogueText(),
+             accepted ? QStringLiteral("Best in spring/") + before.section(QLatin1Char('/'), 1)
+                      : before);
+    if (!isRegion)
+        QCOMPARE(central.downloadedLinks(id),
+                 accepted ? QStringLiteral("1,2") : QStringLiteral("1"));
+    Sync(db).go(server.sharedString());
+    QCOMPARE(localState(prefix, seq), QStringLiteral("%1/0/0").arg(id));
+    QCOMPARE(central.rows(prefix, seq), 1);
+}
+
+// A call that fails stops the publishing there: regions sent before it count as submitted,
+// the failing one and those after it keep their marks and go up at the next run, once.
+void TestPublishing::failedRegionCallKeepsItsMark()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    Central central{server, diverId};
+    const int first = addRegion(diverId, QStringLiteral("El Quseir"));
+    const int failing = addRegion(diverId, QString(300, QLatin1Char('x')));
+    const int last = addRegion(diverId, QStringLiteral("Marsa Alam"));
+    for (int seq : {first, failing, last})
+        markForSharing(QStringLiteral("Region"), seq);
+
+    Sync failed(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    QCOMPARE(localState(QStringLiteral("Region"), first), QStringLiteral("0/0/1"));
+    QCOMPARE(localState(QStringLiteral("Region"), failing), QStringLiteral("0/1/0"));
+    QCOMPARE(localState(QStringLiteral("Region"), last), QStringLiteral("0/1/0"));
+    const QString sentAt =
+        central.stamp(QStringLiteral("Region"), central.waitingId(QStringLiteral("Region"), first));
+
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblRegion SET Region_Name = 'Safaga' WHERE "
+                                           "Region_Seq = :seq"),
+                            {{QStringLiteral("seq"), failing}});
+    Sync again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    for (int seq : {first, failing, last}) {
+        QCOMPARE(localState(QStringLiteral("Region"), seq), QStringLiteral("0/0/1"));
+        QCOMPARE(central.rows(QStringLiteral("Region"), seq, true), 1);
+    }
+    QCOMPARE(
+        central.stamp(QStringLiteral("Region"), central.waitingId(QStringLiteral("Region"), first)),
+        sentAt);
+}
+
+// A dive site whose second link fails to go up is not yet submitted: the next run sends it
+// with both regions, and the internet logbook still holds the site once.
+void TestPublishing::failedLinkKeepsTheSiteMarked()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    Central central{server, diverId};
+    const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {1, 2});
+    markForSharing(QStringLiteral("Location"), site);
+    server.adminExec(QStringLiteral(
+        "CREATE FUNCTION tstRefuseLink() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'link refused'; END $$"));
+    server.adminExec(QStringLiteral("CREATE TRIGGER tstRefuseLink BEFORE INSERT ON "
+                                    "tblLocationRegion FOR EACH ROW WHEN (NEW.Region_ID = 2) "
+                                    "EXECUTE FUNCTION tstRefuseLink()"));
+
+    Sync failed(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    QCOMPARE(localState(QStringLiteral("Location"), site), QStringLiteral("0/1/0"));
+
+    server.adminExec(QStringLiteral("DROP TRIGGER tstRefuseLink ON tblLocationRegion"));
+    Sync again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localState(QStringLiteral("Location"), site), QStringLiteral("0/0/1"));
+    QCOMPARE(central.rows(QStringLiteral("Location"), site), 1);
+    QCOMPARE(server
+                 .adminValue(
+                     QStringLiteral("SELECT string_agg(CAST(Region_ID AS text), ',' "
+                                    "ORDER BY Region_ID) FROM tblLocationRegion WHERE "
+                                    "Location_ID = :id"),
+                     {{QStringLiteral("id"), central.waitingId(QStringLiteral("Location"), site)}})
+                 .toString(),
+             QStringLiteral("1,2"));
+}
+
+// The connection lost after a submission but before the flags were written: the entry goes
+// up again and the internet logbook folds it into the copy already waiting.
+void TestPublishing::lostFlagWriteSubmitsOnce()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    Central central{server, diverId};
+    const int region = addRegion(diverId, QStringLiteral("El Quseir"));
+    const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
+    markForSharing(QStringLiteral("Region"), region);
+    markForSharing(QStringLiteral("Location"), site);
+    Sync(db).go(server.sharedString());
+
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblRegion SET Region_Publish = 1, Region_Published = 0, "
+                       "Region_Overview = 'Sent twice' WHERE Region_Seq = :seq"),
+        {{QStringLiteral("seq"), region}});
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblLocation SET Location_Publish = 1, Location_Published = 0 "
+                       "WHERE Location_Seq = :seq"),
+        {{QStringLiteral("seq"), site}});
+    Sync again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localState(QStringLiteral("Region"), region), QStringLiteral("0/0/1"));
+    QCOMPARE(localState(QStringLiteral("Location"), site), QStringLiteral("0/0/1"));
+    QCOMPARE(central.rows(QStringLiteral("Region"), region), 1);
+    QCOMPARE(central.rows(QStringLiteral("Location"), site), 1);
+    QCOMPARE(server
+                 .adminValue(
+                     QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE "
+                                    "Location_ID = :id"),
+                     {{QStringLiteral("id"), central.waitingId(QStringLiteral("Location"), site)}})
+                 .toInt(),
+             1);
+    QCOMPARE(server
+                 .adminValue(
+                     QStringLiteral("SELECT Region_Overview FROM tblRegion WHERE "
+                                    "Region_ID = :id"),
+                     {{QStringLiteral("id"), central.waitingId(QStringLiteral("Region"), region)}})
+                 .toString(),
+             QStringLiteral("Sent twice"));
+}
+
+QTEST_MAIN(TestPublishing)
+#include "tst_publishing.moc"
