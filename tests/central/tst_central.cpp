@@ -152,6 +152,8 @@ void TestCentralServer::sharedLoginReadsOnlyTheCatalogue_data()
     QTest::newRow("keys") << "SELECT COUNT(*) FROM tblSyncKey" << false;
     QTest::newRow("messages") << "SELECT COUNT(*) FROM tblEmail" << false;
     QTest::newRow("ratings table") << "SELECT COUNT(*) FROM tblRating" << false;
+    QTest::newRow("links waiting for a region")
+        << "SELECT COUNT(*) FROM tblLocationRegion_Pending" << false;
     QTest::newRow("write a region") << "UPDATE tblRegion SET Region_Name = 'x'" << false;
     QTest::newRow("write a stamp")
         << "UPDATE tblChange SET Change_DateTime = NULL WHERE Diver_ID = 0" << false;
