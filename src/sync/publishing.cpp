@@ -41,7 +41,8 @@ const char *const locationColumns[] = {"Location_ID",
                                        "Location_What_To_See",
                                        "Location_How_To_Get_There"};
 
-// The diver's details that go with a submission as its author's (Diver_X becomes <kind>_Author_X).
+// The diver's details that go with a submission as its author's: Diver_X is sent as
+// <kind>_Author_X.
 const char *const authorDetails[] = {"Email",   "WWW",      "Facebook", "YouTube",
                                      "Twitter", "LinkedIn", "Flickr"};
 
