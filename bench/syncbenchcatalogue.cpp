@@ -185,9 +185,9 @@ void checkDownloaded()
     const int sites = foundation::fnLocalInteger(
         QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_ID > 200000"));
     const int links = foundation::fnLocalInteger(
-        QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Location_ID > 200000 AND "
-                       "Location_Seq IN (SELECT Location_Seq FROM tblLocation) AND Region_Seq IN "
-                       "(SELECT Region_Seq FROM tblRegion WHERE Region_ID > 100000)"));
+        QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion lr JOIN tblLocation l ON "
+                       "l.Location_Seq = lr.Location_Seq JOIN tblRegion r ON r.Region_Seq = "
+                       "lr.Region_Seq WHERE l.Location_ID > 200000 AND r.Region_ID > 100000"));
     if (sites != siteCount || links != siteCount)
         throw platform::Error(
             QStringLiteral("The download brought %1 dive sites and %2 links, not %3 of each.")

@@ -1,5 +1,6 @@
 #include "referencedownload.h"
 
+#include "centralcursor.h"
 #include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/localstatements.h"
@@ -59,7 +60,8 @@ private:
     int addSelected(const QString &name);
     QString centralFrom() const;
     QHash<qint64, LocalRow> readLocalRows() const;
-    void bindCentral(engine::BatchStatement &statement, const QSqlQuery &central, bool withFirst);
+    void bindCentral(engine::BatchStatement &statement, const TCentralCursor &central,
+                     bool withFirst);
 
     int m_method;
     QString m_table;
@@ -155,7 +157,7 @@ QHash<qint64, LocalRow> TableDownload::readLocalRows() const
     return rows;
 }
 
-void TableDownload::bindCentral(engine::BatchStatement &statement, const QSqlQuery &central,
+void TableDownload::bindCentral(engine::BatchStatement &statement, const TCentralCursor &central,
                                 bool withFirst)
 {
     int place = 0;
@@ -209,8 +211,8 @@ void TableDownload::run(TSyncView &view)
             : foundation::fnLocalInteger(QStringLiteral("SELECT MAX(%1) FROM %2")
                                              .arg(fnQuotedName(m_local.at(m_seqLocal)), table));
 
-    QSqlQuery central =
-        fnRemoteRows(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + centralFrom());
+    TCentralCursor central(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                           centralFrom());
     TDetailProgress progress(view, total);
     while (central.next()) {
         const auto found = local.constFind(central.value(m_idSelected).toLongLong());

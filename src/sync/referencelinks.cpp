@@ -1,3 +1,4 @@
+#include "centralcursor.h"
 #include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/localstatements.h"
@@ -42,7 +43,7 @@ QSet<Pair> pairsOf(const QVector<LocalLink> &links)
 QVector<Pair> centralPairs(const QString &sql)
 {
     QVector<Pair> pairs;
-    QSqlQuery query = fnRemoteRows(sql);
+    TCentralCursor query(sql);
     while (query.next())
         pairs.append({query.value(0).toLongLong(), query.value(1).toLongLong()});
     return pairs;
@@ -154,8 +155,7 @@ void subRatings(TSyncView &view)
         qint64 locationId, stars, votes;
     };
     QVector<Rating> ratings;
-    QSqlQuery query =
-        fnRemoteRows(QStringLiteral("SELECT Location_ID, Rating, Votes FROM viewRating"));
+    TCentralCursor query(QStringLiteral("SELECT Location_ID, Rating, Votes FROM viewRating"));
     while (query.next())
         ratings.append({query.value(0).toLongLong(), query.value(1).toLongLong(),
                         query.value(2).toLongLong()});

@@ -10,6 +10,8 @@
 #include "sync/transfersteps.h"
 #include "sync/withdrawncleanup.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace synchronise;
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void siteLinks();
     void ratingsSet();
     void valuesRoundTrip();
+    void slowLogbookOutlastsTheStatementTimeOut();
     void cleanUpGoesOnAfterAFailure();
     void faultLeavesTheTableAsBefore_data();
     void faultLeavesTheTableAsBefore();
@@ -490,6 +493,33 @@ void TestReferenceDownload::valuesRoundTrip()
     const int sites = server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLocation")).toInt();
     QCOMPARE(view.details.first(), qMakePair(0, sites));
     QCOMPARE(view.details.last(), qMakePair(sites, sites));
+}
+
+// Each central statement has a few seconds; a download that writes slowly (a big catalogue,
+// a slow disk) still gets every row, with statements far shorter than the whole download.
+void TestReferenceDownload::slowLogbookOutlastsTheStatementTimeOut()
+{
+    TestDatabase db;
+    db.open();
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    QVERIFY(fnOpenRemoteConnection(server.sharedString() +
+                                   QStringLiteral(" options='-c statement_timeout=300'")));
+    // 60 MB of maps, more than the connection holds in flight, written at a few ms a row.
+    server.adminExec(QStringLiteral(
+        "INSERT INTO tblLocation (Location_ID, Location_Name, Location_Map) SELECT 900 + i, "
+        "'Big ' || i, decode(repeat('ab', 200000), 'hex') FROM generate_series(1, 300) i"));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    exec({QStringLiteral("CREATE TRIGGER slow AFTER INSERT ON tblLocation BEGIN SELECT COUNT(*) "
+                         "FROM tblCountry, tblLocation; END")});
+    QElapsedTimer timer;
+    timer.start();
+    DetailView view;
+    subTableDownload(view, 2, QStringLiteral("tblLocation"));
+    QVERIFY2(timer.elapsed() > 300, "the logbook wrote too fast to show anything");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE length(Location_Map) = "
+                                  "200000")),
+             300);
 }
 
 void TestReferenceDownload::cleanUpGoesOnAfterAFailure()
