@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int regionCount = 2000;
 constexpr int siteCount = 50000;
+constexpr int rounds = 3;
 
 class QuietView : public synchronise::TSyncView
 {
@@ -75,7 +77,7 @@ double millisecondsOf(const std::function<void()> &step)
 }
 
 // The program's download of regions, dive sites and their links.
-void download()
+void downloadCatalogue()
 {
     QuietView view;
     synchronise::subTableDownload(view, 2, QStringLiteral("tblRegion"));
@@ -212,18 +214,26 @@ int benchCatalogueDownload()
     foundation::Context::install(&context);
     try {
         fillCentral(central);
-        const double downloadMs =
-            timedOnFreshLogbook(scratch, QStringLiteral("download.dat"), central.sharedString(),
-                                download, checkDownloaded);
-        const double floorMs = timedOnFreshLogbook(scratch, QStringLiteral("floor.dat"),
-                                                   central.sharedString(), floorCopy);
+        // The machine is shared: each is timed three times, alternately, and the best kept.
+        double downloadMs = 0;
+        double floorMs = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const double download =
+                timedOnFreshLogbook(scratch, QStringLiteral("download%1.dat").arg(round),
+                                    central.sharedString(), downloadCatalogue, checkDownloaded);
+            const double floor =
+                timedOnFreshLogbook(scratch, QStringLiteral("floor%1.dat").arg(round),
+                                    central.sharedString(), floorCopy);
+            downloadMs = round == 0 ? download : std::min(downloadMs, download);
+            floorMs = round == 0 ? floor : std::min(floorMs, floor);
+        }
         std::printf("catalogue download: %d regions, %d dive sites, %d links into a fresh "
                     "logbook\n",
                     regionCount, siteCount, siteCount);
-        std::printf("download:     %.0f ms\n", downloadMs);
-        std::printf("floor:        %.0f ms (the same rows read and inserted with prepared "
-                    "statements in one transaction)\n",
-                    floorMs);
+        std::printf("download:     %.0f ms (best of %d)\n", downloadMs, rounds);
+        std::printf("floor:        %.0f ms (best of %d: the same rows read and inserted with "
+                    "prepared statements in one transaction)\n",
+                    floorMs, rounds);
         std::printf("ratio:        %.2f (goal within 2)\n", downloadMs / floorMs);
         std::printf("peak memory:  %.1f MB (VmHWM)\n", peakMemoryMegabytes());
     } catch (const platform::Error &e) {
