@@ -76,6 +76,9 @@ private:
     int m_stampSelected = -1;
     int m_deleteSelected = -1;
     int m_seqLocal = -1;
+    QStringList m_inserted;    // the local columns a new row gets
+    QStringList m_assignments; // "column = ?" of a rewritten row, the first column left out
+    int m_seqPlace = -1;       // the place of the local number among m_inserted
 };
 
 TableDownload::TableDownload(int method, const QString &table) : m_method(method), m_table(table)
@@ -100,6 +103,20 @@ TableDownload::TableDownload(int method, const QString &table) : m_method(method
     m_idSelected = addSelected(m_idColumn);
     m_stampSelected = addSelected(QStringLiteral("Change_DateTime"));
     m_deleteSelected = addSelected(QStringLiteral("Delete_Record"));
+    for (int i = 0; i < m_local.size(); ++i) {
+        if (m_localToSelected.at(i) < 0)
+            continue;
+        if (i == m_seqLocal)
+            m_seqPlace = int(m_inserted.size());
+        m_inserted.append(fnQuotedName(m_local.at(i)));
+        if (i > 0)
+            m_assignments.append(fnQuotedName(m_local.at(i)) + QStringLiteral(" = ?"));
+    }
+    // A new row of method 2 takes the next local number, whatever the central row carries.
+    if (m_seqLocal >= 0 && m_seqPlace < 0) {
+        m_seqPlace = int(m_inserted.size());
+        m_inserted.append(fnQuotedName(m_local.at(m_seqLocal)));
+    }
 }
 
 // The place of a central column in the select list, added when it is not there yet; -1
@@ -171,26 +188,6 @@ void TableDownload::bindCentral(engine::BatchStatement &statement, const TCentra
 
 void TableDownload::run(TSyncView &view)
 {
-    QStringList select;
-    for (const TCentralColumn &column : std::as_const(m_selected))
-        select.append(fnCentralSelect(column));
-    QStringList assignments;
-    QStringList inserted;
-    for (int i = 0; i < m_local.size(); ++i) {
-        if (m_localToSelected.at(i) < 0)
-            continue;
-        inserted.append(fnQuotedName(m_local.at(i)));
-        if (i > 0)
-            assignments.append(fnQuotedName(m_local.at(i)) + QStringLiteral(" = ?"));
-    }
-    // A new row of method 2 takes the next local number, whatever the central row carries.
-    const int seqPlace = m_seqLocal < 0 ? -1
-                         : m_localToSelected.at(m_seqLocal) >= 0
-                             ? int(inserted.indexOf(fnQuotedName(m_local.at(m_seqLocal))))
-                             : int(inserted.size());
-    if (m_seqLocal >= 0 && m_localToSelected.at(m_seqLocal) < 0)
-        inserted.append(fnQuotedName(m_local.at(m_seqLocal)));
-
     const int total =
         foundation::fnRemoteInteger(QStringLiteral("SELECT COUNT(*)") + centralFrom());
     engine::BatchTransaction transaction;
@@ -198,19 +195,22 @@ void TableDownload::run(TSyncView &view)
     const QString table = fnQuotedName(m_table);
     // A table that shares nothing but its first column has nothing to rewrite.
     std::optional<engine::BatchStatement> update;
-    if (!assignments.isEmpty())
+    if (!m_assignments.isEmpty())
         update.emplace(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                           .arg(table, assignments.join(QStringLiteral(", "))));
+                           .arg(table, m_assignments.join(QStringLiteral(", "))));
     engine::BatchStatement insert(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table, inserted.join(QStringLiteral(", ")),
-                 QStringList(inserted.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+            .arg(table, m_inserted.join(QStringLiteral(", ")),
+                 QStringList(m_inserted.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     int nextSeq =
         m_seqLocal < 0
             ? 0
             : foundation::fnLocalInteger(QStringLiteral("SELECT MAX(%1) FROM %2")
                                              .arg(fnQuotedName(m_local.at(m_seqLocal)), table));
 
+    QStringList select;
+    for (const TCentralColumn &column : std::as_const(m_selected))
+        select.append(fnCentralSelect(column));
     TCentralCursor central(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
                            centralFrom());
     TDetailProgress progress(view, total);
@@ -223,13 +223,13 @@ void TableDownload::run(TSyncView &view)
                     : stampOf(fnLocalValue(TValueKind::Time, central.value(m_stampSelected)));
             if (update && !found->guarded && found->stamp != stamp) {
                 bindCentral(*update, central, false);
-                update->bind(int(assignments.size()), found->rowid);
+                update->bind(int(m_assignments.size()), found->rowid);
                 update->exec();
             }
         } else if (m_deleteSelected < 0 || !central.value(m_deleteSelected).toBool()) {
             bindCentral(insert, central, true);
-            if (seqPlace >= 0)
-                insert.bind(seqPlace, ++nextSeq);
+            if (m_seqPlace >= 0)
+                insert.bind(m_seqPlace, ++nextSeq);
             insert.exec();
         }
         progress.step();
