@@ -1,6 +1,5 @@
 #include "commands.h"
 #include "peakmemory.h"
-#include "scratchcentral.h"
 #include "scratchfolder.h"
 
 #include "databasefile.h"
@@ -11,6 +10,7 @@
 #include "sync/referencedownload.h"
 #include "sync/remoteconnection.h"
 #include "sync/syncsteps.h"
+#include "sync/testcentral.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,7 +42,7 @@ public:
 
 // Regions 100001.. and dive sites 200001.. with the texts a real catalogue carries, each
 // site linked to one region.
-void fillCentral(ScratchCentral &central)
+void fillCentral(TestCentral &central)
 {
     central.adminExec(
         QStringLiteral("INSERT INTO tblRegion (Region_ID, Region_Seq, Country_ID, Region_Name, "
@@ -202,12 +202,13 @@ void checkDownloaded()
 
 int benchCatalogueDownload()
 {
-    ScratchCentral central(QStringLiteral("catalogue_download"));
+    // A copy of the internet logbook of its own, dropped at the end.
+    TestCentral central;
     ScratchFolder scratch(QStringLiteral("sync-download"));
-    if (!central.isValid() || !scratch.isValid()) {
+    if (!central.ready() || !scratch.isValid()) {
         std::fprintf(stderr, "%s\n",
-                     qPrintable(central.isValid() ? QStringLiteral("Cannot make a scratch folder.")
-                                                  : central.why()));
+                     qPrintable(central.ready() ? QStringLiteral("Cannot make a scratch folder.")
+                                                : central.why()));
         return 2;
     }
     foundation::Context context;
