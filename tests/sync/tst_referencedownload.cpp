@@ -55,7 +55,7 @@ qint64 ms(double days)
     return qRound64(days * 86400000.0);
 }
 
-int count(const QString &sql)
+int localInt(const QString &sql)
 {
     return local(sql).toInt();
 }
@@ -209,8 +209,8 @@ void TestReferenceDownload::withdrawnRowsNotAdded()
     DetailView view;
     subTableDownload(view, method, table);
     const QString id = table.mid(3) + QStringLiteral("_ID");
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 900").arg(table, id)), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 901").arg(table, id)), 1);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 900").arg(table, id)), 0);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 901").arg(table, id)), 1);
 }
 
 void TestReferenceDownload::withdrawnPlaceNamedByALog_data()
@@ -253,12 +253,12 @@ void TestReferenceDownload::withdrawnPlaceNamedByALog()
         exec({log});
     DetailView view;
     subTableDownload(view, 2, table);
-    QCOMPARE(count(QStringLiteral("SELECT Delete_Record") + seqWhere), 1);
+    QCOMPARE(localInt(QStringLiteral("SELECT Delete_Record") + seqWhere), 1);
     subWithdrawnCleanUp();
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*)") + seqWhere), survives ? 1 : 0);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*)") + seqWhere), survives ? 1 : 0);
     if (survives) {
-        QCOMPARE(count(QStringLiteral("SELECT %1_ID").arg(entity) + seqWhere), 0);
-        QCOMPARE(count(QStringLiteral("SELECT Delete_Record") + seqWhere), 0);
+        QCOMPARE(localInt(QStringLiteral("SELECT %1_ID").arg(entity) + seqWhere), 0);
+        QCOMPARE(localInt(QStringLiteral("SELECT Delete_Record") + seqWhere), 0);
     }
 }
 
@@ -336,12 +336,14 @@ void TestReferenceDownload::submissionsUnderReviewLeftOut()
     subTableDownload(view, 2, QStringLiteral("tblLocation"));
     subLocationRegions(view);
     const int arrived = underReview ? 0 : 1;
-    QCOMPARE(count(QStringLiteral("SELECT (SELECT COUNT(*) FROM tblRegion WHERE Region_ID = 900) "
-                                  "+ (SELECT COUNT(*) FROM tblLocation WHERE Location_ID = 900)")),
-             arrived);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Location_ID = 900 "
-                                  "OR Region_ID = 900")),
-             arrived);
+    QCOMPARE(
+        localInt(QStringLiteral("SELECT (SELECT COUNT(*) FROM tblRegion WHERE Region_ID = 900) "
+                                "+ (SELECT COUNT(*) FROM tblLocation WHERE Location_ID = 900)")),
+        arrived);
+    QCOMPARE(
+        localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Location_ID = 900 "
+                                "OR Region_ID = 900")),
+        arrived);
 }
 
 // The demo catalogue links dive centres 1 to regions 1 and 2, 2 to 5 and 3 to 67.
@@ -423,12 +425,12 @@ void TestReferenceDownload::siteLinks()
     QVERIFY(fnOpenRemoteConnection(server.sharedString()));
     adminExec(server, central);
     exec(localSetUp);
-    const int before = count(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion"));
+    const int before = localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion"));
     DetailView view;
     subLocationRegions(view);
     QCOMPARE(local(check).toString(), expected);
     // The seed's links are the demo catalogue's: apart from the case, nothing else moves.
-    const int moved = count(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion")) - before;
+    const int moved = localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion")) - before;
     QVERIFY2(qAbs(moved) <= 1, qPrintable(QString::number(moved)));
 }
 
@@ -517,9 +519,10 @@ void TestReferenceDownload::slowLogbookOutlastsTheStatementTimeOut()
     DetailView view;
     subTableDownload(view, 2, QStringLiteral("tblLocation"));
     QVERIFY2(timer.elapsed() > 300, "the logbook wrote too fast to show anything");
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE length(Location_Map) = "
-                                  "200000")),
-             300);
+    QCOMPARE(
+        localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE length(Location_Map) = "
+                                "200000")),
+        300);
 }
 
 void TestReferenceDownload::cleanUpGoesOnAfterAFailure()
@@ -534,9 +537,10 @@ void TestReferenceDownload::cleanUpGoesOnAfterAFailure()
     subWithdrawnCleanUp();
     QCOMPARE(platform::clipboardText(),
              QStringLiteral("DELETE FROM tblLocation WHERE Delete_Record = TRUE"));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_ID = 5")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_ID = 3")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblOperator WHERE Operator_ID = 77")), 0);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_ID = 5")), 1);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_ID = 3")), 0);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblOperator WHERE Operator_ID = 77")),
+             0);
 }
 
 void TestReferenceDownload::faultLeavesTheTableAsBefore_data()
@@ -580,9 +584,10 @@ void TestReferenceDownload::faultLeavesTheTableAsBefore()
     exec({QStringLiteral("DROP TRIGGER cut")});
     TransferRun again(db);
     QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_ID >= 900")), 5);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_Name LIKE "
-                                  "'% (changed)'")),
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_ID >= 900")),
+             5);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_Name LIKE "
+                                     "'% (changed)'")),
              3);
     QCOMPARE(ms(localStamp(QStringLiteral("tblLocation"))),
              ms(fnLocalTime(server.adminValue(
@@ -601,13 +606,14 @@ void TestReferenceDownload::changedCatalogueArrives()
     TransferRun first(db);
     QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
     QVERIFY(first.view.lines.contains(QStringLiteral("Synchronising Dive Sites... Done!")));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Region_ID = 67 "
-                                  "AND Location_Seq IN (SELECT Location_Seq FROM tblLocation "
-                                  "WHERE Location_ID IN (179, 180))")),
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Region_ID = 67 "
+                                     "AND Location_Seq IN (SELECT Location_Seq FROM tblLocation "
+                                     "WHERE Location_ID IN (179, 180))")),
              2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblOperator")), 3);
-    QCOMPARE(count(QStringLiteral("SELECT Location_Stars FROM tblLocation WHERE Location_ID = 1")),
-             5);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblOperator")), 3);
+    QCOMPARE(
+        localInt(QStringLiteral("SELECT Location_Stars FROM tblLocation WHERE Location_ID = 1")),
+        5);
 
     adminExec(server,
               {QStringLiteral("UPDATE tblRegion SET Region_Overview = 'Dolphins at Samadai' WHERE "
@@ -628,10 +634,11 @@ void TestReferenceDownload::changedCatalogueArrives()
     QCOMPARE(local(QStringLiteral("SELECT Region_Overview FROM tblRegion WHERE Region_ID = 67"))
                  .toString(),
              QStringLiteral("Dolphins at Samadai"));
-    QCOMPARE(count(QStringLiteral("SELECT Operator_Active FROM tblOperator WHERE Operator_ID = 4")),
-             1);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblOperatorRegion WHERE Operator_ID = 4 "
-                                  "AND Region_ID = 67")),
+    QCOMPARE(
+        localInt(QStringLiteral("SELECT Operator_Active FROM tblOperator WHERE Operator_ID = 4")),
+        1);
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblOperatorRegion WHERE Operator_ID = 4 "
+                                     "AND Region_ID = 67")),
              1);
 }
 
