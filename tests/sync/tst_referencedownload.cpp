@@ -596,7 +596,7 @@ void TestReferenceDownload::faultLeavesTheTableAsBefore()
 }
 
 // Two runs: the first brings the demo catalogue's extras, the second only what changed
-// centrally in between.
+// centrally in between, a withdrawn region included.
 void TestReferenceDownload::changedCatalogueArrives()
 {
     TestDatabase db;
@@ -620,7 +620,8 @@ void TestReferenceDownload::changedCatalogueArrives()
                               "Region_ID = 67"),
                QStringLiteral("INSERT INTO tblOperator (Operator_ID, Operator_Name, "
                               "Operator_Active) VALUES (4, 'Demo Four (demo)', true)"),
-               QStringLiteral("INSERT INTO tblOperatorRegion VALUES (4, 67)")});
+               QStringLiteral("INSERT INTO tblOperatorRegion VALUES (4, 67)"),
+               QStringLiteral("UPDATE tblRegion SET Delete_Record = true WHERE Region_ID = 4")});
     TransferRun second(db);
     QCOMPARE(second.go(server.sharedString()), TRunOutcome::Completed);
     // The diver's own tables show a line at every run.
@@ -640,6 +641,8 @@ void TestReferenceDownload::changedCatalogueArrives()
     QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblOperatorRegion WHERE Operator_ID = 4 "
                                      "AND Region_ID = 67")),
              1);
+    // Withdrawn centrally and named by no dive: gone after the run's clean-up.
+    QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_ID = 4")), 0);
 }
 
 QTEST_MAIN(TestReferenceDownload)
