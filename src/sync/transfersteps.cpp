@@ -1,6 +1,8 @@
 #include "transfersteps.h"
 
 #include "publishing.h"
+#include "referencedownload.h"
+#include "withdrawncleanup.h"
 
 namespace synchronise {
 
@@ -9,24 +11,24 @@ void TTransferSteps::publish(TRemoteProcedures &procedures, int diverId)
     subPublish(procedures, m_view, diverId);
 }
 
-void TTransferSteps::tableDownload(TRemoteProcedures &procedures, int method, const QString &table)
+void TTransferSteps::tableDownload(TRemoteProcedures &, int method, const QString &table)
 {
-    (void)procedures, (void)method, (void)table;
+    subTableDownload(m_view, method, table);
 }
 
-void TTransferSteps::operatorRegions(TRemoteProcedures &procedures)
+void TTransferSteps::operatorRegions(TRemoteProcedures &)
 {
-    (void)procedures;
+    subOperatorRegions(m_view);
 }
 
-void TTransferSteps::ratings(TRemoteProcedures &procedures)
+void TTransferSteps::ratings(TRemoteProcedures &)
 {
-    (void)procedures;
+    subRatings(m_view);
 }
 
-void TTransferSteps::locationRegions(TRemoteProcedures &procedures)
+void TTransferSteps::locationRegions(TRemoteProcedures &)
 {
-    (void)procedures;
+    subLocationRegions(m_view);
 }
 
 void TTransferSteps::diveLogs(TRemoteProcedures &procedures, int diverId, double runTime)
@@ -40,6 +42,9 @@ void TTransferSteps::specialDiveLogs(TRemoteProcedures &procedures, TSyncMode mo
     (void)procedures, (void)mode, (void)diverId, (void)runTime;
 }
 
-void TTransferSteps::cleanUp() {}
+void TTransferSteps::cleanUp()
+{
+    subWithdrawnCleanUp();
+}
 
 } // namespace synchronise

@@ -1,0 +1,104 @@
+#include "referencecolumns.h"
+
+#include "centraltime.h"
+#include "foundation/queries.h"
+#include "platform/dberror.h"
+#include "syncerror.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace synchronise {
+
+namespace {
+
+TValueKind kindOf(const QString &centralType)
+{
+    if (centralType == QLatin1String("boolean"))
+        return TValueKind::Boolean;
+    if (centralType.startsWith(QLatin1String("timestamp")) || centralType == QLatin1String("date"))
+        return TValueKind::Time;
+    return TValueKind::Plain;
+}
+
+} // namespace
+
+QSqlQuery fnRemoteRows(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery query = foundation::fnNewRemoteQuery();
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw platform::DbError(query.lastError().text(), sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    platform::execOrThrow(query);
+    return query;
+}
+
+QVector<TCentralColumn> fnCentralColumns(const QString &table)
+{
+    // information_schema gives a domain column (the central stamp) its base type.
+    QSqlQuery query =
+        fnRemoteRows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                    "WHERE table_schema = 'public' AND table_name = :table "
+                                    "ORDER BY ordinal_position"),
+                     {{QStringLiteral("table"), table.toLower()}});
+    QVector<TCentralColumn> columns;
+    while (query.next())
+        columns.append({query.value(0).toString().toLower(), kindOf(query.value(1).toString())});
+    if (columns.isEmpty())
+        throw SyncError(QStringLiteral("The internet logbook has no table %1.").arg(table));
+    return columns;
+}
+
+QString fnCentralSelect(const TCentralColumn &column)
+{
+    const QString name = fnQuotedName(column.name);
+    if (column.kind == TValueKind::Time)
+        return fnCentralTimeSql(name) + QStringLiteral(" AS ") + name;
+    return name;
+}
+
+QVariant fnLocalValue(TValueKind kind, const QVariant &central)
+{
+    if (central.isNull())
+        return QVariant();
+    switch (kind) {
+    case TValueKind::Boolean:
+        return central.toBool() ? 1 : 0;
+    case TValueKind::Time:
+        return fnLocalTime(central);
+    case TValueKind::Plain:
+        break;
+    }
+    return central;
+}
+
+QStringList fnLocalColumns(const QString &table)
+{
+    const QSqlRecord record =
+        QSqlDatabase::database(QLatin1String(foundation::localConnection), false).record(table);
+    if (record.isEmpty())
+        throw SyncError(QStringLiteral("The logbook has no table %1.").arg(table));
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns.append(record.fieldName(i));
+    return columns;
+}
+
+QString fnQuotedName(const QString &name)
+{
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+qint64 fnStampMilliseconds(double days)
+{
+    return std::llround(days * 86400000.0);
+}
+
+} // namespace synchronise
