@@ -188,6 +188,7 @@ class TestPublishing : public QObject
 
 private Q_SLOTS:
     void fullCycleThroughTheRun();
+    void acceptedEntryReachesAnotherInstallation();
     void sitesGoUpOncePerLink_data();
     void sitesGoUpOncePerLink();
     void siteLinksToItsAuthorsRegion_data();
@@ -262,6 +263,62 @@ void TestPublishing::fullCycleThroughTheRun()
     QCOMPARE(after.go(server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(central.rows(QStringLiteral("Region"), region), 1);
     QCOMPARE(central.rows(QStringLiteral("Location"), site), 1);
+}
+
+// Shared by one diver and accepted, a region and its dive site come down to another diver's
+// logbook as catalogue entries, linked, numbered locally, and never while under review.
+void TestPublishing::acceptedEntryReachesAnotherInstallation()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    int regionId = 0;
+    int siteId = 0;
+    {
+        TestDatabase author;
+        const int diverId = knownDiver(author, server);
+        Central central{server, diverId};
+        const int region = addRegion(diverId, QStringLiteral("El Quseir"));
+        const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
+        markForSharing(QStringLiteral("Region"), region);
+        markForSharing(QStringLiteral("Location"), site);
+        QCOMPARE(Sync(author).go(server.sharedString()), TRunOutcome::Completed);
+        regionId = central.waitingId(QStringLiteral("Region"), region);
+        siteId = central.waitingId(QStringLiteral("Location"), site);
+        QVERIFY(regionId > 0 && siteId > 0);
+    }
+
+    TestDatabase other;
+    nameDiver(other, QStringLiteral("sam@example.org"));
+    const QString downloaded = QStringLiteral(
+        "SELECT r.Region_Name || '/' || r.Region_Private || '/' || l.Location_Name || '/' || "
+        "l.Location_Private || '/' || lr.Region_Seq || '/' || lr.Location_Seq "
+        "FROM tblRegion r JOIN tblLocationRegion lr ON lr.Region_Seq = r.Region_Seq "
+        "JOIN tblLocation l ON l.Location_Seq = lr.Location_Seq "
+        "WHERE r.Region_ID = :region AND l.Location_ID = :site");
+    const QVariantMap ids{{QStringLiteral("region"), regionId}, {QStringLiteral("site"), siteId}};
+    QCOMPARE(Sync(other).go(server.sharedString()), TRunOutcome::Completed);
+    QVERIFY(!foundation::fnLocalRows(downloaded, ids).next());
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_Name = "
+                                  "'El Quseir'"))
+                 .toInt(),
+             0);
+
+    Central central{server, 0};
+    central.accept(QStringLiteral("Region"), regionId);
+    central.accept(QStringLiteral("Location"), siteId);
+    QCOMPARE(Sync(other).go(server.sharedString()), TRunOutcome::Completed);
+    QSqlQuery arrived = foundation::fnLocalRows(downloaded, ids);
+    QVERIFY(arrived.next());
+    QCOMPARE(arrived.value(0).toString(),
+             QStringLiteral("El Quseir/0/Fury Shoal/0/%1/%2")
+                 .arg(local(QStringLiteral("SELECT Region_Seq FROM tblRegion WHERE Region_ID = "
+                                           "%1")
+                                .arg(regionId))
+                          .toInt())
+                 .arg(local(QStringLiteral("SELECT Location_Seq FROM tblLocation WHERE "
+                                           "Location_ID = %1")
+                                .arg(siteId))
+                          .toInt()));
 }
 
 void TestPublishing::sitesGoUpOncePerLink_data()
