@@ -192,11 +192,14 @@ void TSynchroniseRun::syncDiveLogs(const RegistryRow &row, int diverId)
     const double runTime = platform::daytime::now();
     const std::optional<double> central = m_registry.stamp(row.table, diverId);
     if (!central || engine::fnCompareTimes(*central, row.stamp) != 0) {
-        stampIgnoringFailure(row.table, runTime);
+        // The central stamp moves first, so that a change made on the web site meanwhile
+        // moves it past T; the local one follows only a completed step, so a step cut
+        // short leaves the two apart and the next run repeats it.
         setCentralStamp(central ? QStringLiteral("procChange_Update")
                                 : QStringLiteral("procChange_Insert"),
                         row.table, diverId, runTime);
         m_steps.diveLogs(m_procedures, diverId, runTime);
+        stampIgnoringFailure(row.table, runTime);
     }
     m_view.appendText(done);
 }

@@ -1,5 +1,7 @@
 #include "transfersteps.h"
 
+#include "divelogstep.h"
+
 namespace synchronise {
 
 void TTransferSteps::publish(TRemoteProcedures &procedures, int diverId)
@@ -29,13 +31,13 @@ void TTransferSteps::locationRegions(TRemoteProcedures &procedures)
 
 void TTransferSteps::diveLogs(TRemoteProcedures &procedures, int diverId, double runTime)
 {
-    (void)procedures, (void)diverId, (void)runTime;
+    subDiveLogs(procedures, m_view, diverId, runTime);
 }
 
 void TTransferSteps::specialDiveLogs(TRemoteProcedures &procedures, TSyncMode mode, int diverId,
                                      double runTime)
 {
-    (void)procedures, (void)mode, (void)diverId, (void)runTime;
+    subSpecialDiveLogs(procedures, m_view, mode, diverId, runTime);
 }
 
 void TTransferSteps::cleanUp() {}
