@@ -78,6 +78,15 @@ QVariant TDiveLogColumns::localValue(const QSqlQuery &central, int index) const
     return value;
 }
 
+QVariant TDiveLogColumns::upValue(const QString &column, const QVariant &value)
+{
+    if (!value.isNull())
+        return value;
+    const foundation::schema::Column *local =
+        foundation::schema::table(QStringLiteral("tblLog")).column(column);
+    return local && local->type == foundation::schema::Type::YesNo ? QVariant(0) : value;
+}
+
 QStringList TDiveLogColumns::up(bool withLogId)
 {
     QStringList names = localColumns();

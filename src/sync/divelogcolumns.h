@@ -26,6 +26,8 @@ public:
 
     // The local columns that go up: all but Log_Hangman, and Log_ID only for an update.
     static QStringList up(bool withLogId);
+    // The value of a local column as it goes up: an empty yes/no column is no.
+    static QVariant upValue(const QString &column, const QVariant &value);
 
 private:
     enum class Kind { Plain, Stamp, Boolean, Number };

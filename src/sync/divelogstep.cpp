@@ -336,11 +336,11 @@ void TDiveLogStep::sendLocalChanges()
     const QStringList upColumns = TDiveLogColumns::up(true);
     // Both sides commit together at the end; a cut before the local commit is mended by the
     // next run, whose inserts the server recognises and whose updates repeat.
-    RemoteTransaction central;
-    engine::BatchTransaction local;
     TPreparedCall insert(m_procedures, QStringLiteral("procLogbook_Insert"),
                          TDiveLogColumns::up(false));
     TPreparedCall update(m_procedures, QStringLiteral("procLogbook_Update"), upColumns);
+    RemoteTransaction central;
+    engine::BatchTransaction local;
     QSqlQuery row = foundation::fnNewLocalQuery();
     row.setForwardOnly(true);
     const QString readSql = QStringLiteral("SELECT %1 FROM tblLog WHERE Log_Seq = :seq")
@@ -356,7 +356,8 @@ void TDiveLogStep::sendLocalChanges()
             continue;
         QVariantMap values;
         for (int i = 0; i < upColumns.size(); ++i)
-            values.insert(upColumns.at(i).toLower(), row.value(i));
+            values.insert(upColumns.at(i).toLower(),
+                          TDiveLogColumns::upValue(upColumns.at(i), row.value(i)));
         row.finish();
         values.insert(QStringLiteral("diver_id"), m_diverId);
         int id = values.value(QStringLiteral("log_id")).toInt();
