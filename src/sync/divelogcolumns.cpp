@@ -37,7 +37,7 @@ TDiveLogColumns::TDiveLogColumns()
                                          "CAST('public.tbllog' AS regclass) AND attnum > 0 "
                                          "AND NOT attisdropped ORDER BY attnum"));
     QHash<QString, QString> centralTypes;
-    while (catalogue.next())
+    while (platform::nextOrThrow(catalogue))
         centralTypes.insert(catalogue.value(0).toString().toLower(), catalogue.value(1).toString());
 
     QStringList select;

@@ -202,7 +202,7 @@ QVector<TDiveLogStep::CentralLog> TDiveLogStep::readCentralChanges()
         {{QStringLiteral("Diver_ID"), m_diverId}, {QStringLiteral("Min_Status"), 1}},
         shared.centralSelect());
     QVector<CentralLog> logs;
-    while (rows.next()) {
+    while (platform::nextOrThrow(rows)) {
         CentralLog log;
         for (int i = 0; i < shared.down().size(); ++i)
             log.values.append(shared.localValue(rows, i));

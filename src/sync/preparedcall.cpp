@@ -48,7 +48,7 @@ int TPreparedCall::call(const QVariantMap &values)
         m_query.bindValue(i, fnServerValue(parameter, value));
     }
     platform::execOrThrow(m_query);
-    if (!m_query.next())
+    if (!platform::nextOrThrow(m_query))
         return 0;
     const int returnColumn = m_query.record().indexOf(QStringLiteral("return_value"));
     return m_query.value(returnColumn >= 0 ? returnColumn : 0).toInt();

@@ -167,6 +167,9 @@ void TestSyncCuts::cutRunsAreFinishedByTheNextRun()
         TestCentral server;
         REQUIRE_CENTRAL(server);
         const Expected expected = prepare(db, server, mode);
+        const QStringList localBefore = localBuddies();
+        const QStringList centralBefore = centralBuddies(server);
+        const QString where = QStringLiteral("cut after %1 of %2 bytes").arg(budget).arg(runBytes);
         {
             CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
             proxy.arm(budget);
@@ -181,10 +184,17 @@ void TestSyncCuts::cutRunsAreFinishedByTheNextRun()
             }
             QVERIFY(!db.context.synchronising);
         }
+        // Recover replaces the local logbook whole or not at all, rebuild the central one.
+        if (mode == TSyncMode::Recover)
+            QVERIFY2(localBuddies() == localBefore || localBuddies() == expected,
+                     qPrintable(where + QStringLiteral(": local ") +
+                                localBuddies().join(QLatin1Char(' '))));
+        if (mode == TSyncMode::Rebuild)
+            QVERIFY2(centralBuddies(server) == centralBefore || centralBuddies(server) == expected,
+                     qPrintable(where));
         LogRun again(db);
         QCOMPARE(again.go(server.sharedString(), nextMode), TRunOutcome::Completed);
 
-        const QString where = QStringLiteral("cut after %1 of %2 bytes").arg(budget).arg(runBytes);
         QStringList kept = localBuddies();
         kept.removeOne(mayStay);
         QVERIFY2(kept == expected, qPrintable(where + QStringLiteral(": local ") +
