@@ -125,10 +125,14 @@ private:
                     procedures.call(QStringLiteral("procLogBook_Delete_All_Logs"),
                                     {{QStringLiteral("Diver_ID"), m_diverId}});
                 } else {
-                    QSqlQuery remove = foundation::fnNewRemoteQuery();
-                    remove.prepare(QStringLiteral("DELETE FROM tblDiver WHERE Diver_ID = ?"));
-                    remove.bindValue(0, m_diverId);
-                    platform::execOrThrow(remove);
+                    // Stamps and votes name the diver without a key that removes them.
+                    for (const char *table : {"tblChange", "tblRating", "tblDiver"}) {
+                        QSqlQuery remove = foundation::fnNewRemoteQuery();
+                        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Diver_ID = ?")
+                                           .arg(QLatin1String(table)));
+                        remove.bindValue(0, m_diverId);
+                        platform::execOrThrow(remove);
+                    }
                 }
             }
         } catch (const platform::Error &e) {

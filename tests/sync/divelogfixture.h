@@ -143,7 +143,9 @@ inline void changeCentralDive(TestCentral &server, const QString &tag, int statu
 inline void letTimePass(TestCentral &server)
 {
     server.adminExec(QStringLiteral("UPDATE tblChange SET Change_DateTime = Change_DateTime - "
-                                    "interval '1 hour' WHERE Change_Table_Name = 'tblLog'"));
+                                    "interval '1 hour' WHERE Change_Table_Name = 'tblLog' AND "
+                                    "Diver_ID = :diver"),
+                     {{QStringLiteral("diver"), diverId()}});
 }
 
 // One line per dive in Log_ID order, of the columns both sides keep alike.

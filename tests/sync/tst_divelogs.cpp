@@ -24,6 +24,7 @@ private Q_SLOTS:
     void rebuildGivesEveryLogANewId();
     void recoverMakesTheLogbookTheCentralOne();
     void failedStepIsRepeatedByTheNextRun();
+    void insertWhoseLogIdWasLostIsNotDoubled();
 };
 
 namespace {
@@ -393,10 +394,35 @@ void TestDiveLogs::failedStepIsRepeatedByTheNextRun()
     // A completed step leaves both stamps equal, so the next run has nothing to compare.
     QCOMPARE(server
                  .adminValue(QStringLiteral("SELECT %1 FROM tblChange WHERE Change_Table_Name = "
-                                            "'tblLog'")
-                                 .arg(fnCentralTimeSql(QStringLiteral("Change_DateTime"))))
+                                            "'tblLog' AND Diver_ID = :diver")
+                                 .arg(fnCentralTimeSql(QStringLiteral("Change_DateTime"))),
+                             {{QStringLiteral("diver"), diverId()}})
                  .toString(),
              fnCentralTime(localStamp(QStringLiteral("tblLog"))).toString());
+}
+
+// The server took the insert but the new Log_ID never reached the local row: the next run
+// sends the dive again and gets the first Log_ID back.
+void TestDiveLogs::insertWhoseLogIdWasLostIsNotDoubled()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {QStringLiteral("A"), QStringLiteral("B")});
+    const QString idOfB =
+        local(QStringLiteral("SELECT Log_ID FROM tblLog WHERE Log_Observations = 'B'")).toString();
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblLog SET Log_ID = 0, Log_Sync_Status = 1 "
+                                           "WHERE Log_Observations = 'B'"));
+    editLocalDive(QStringLiteral("B"), QStringLiteral("Kim"));
+
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(centralTags(server), (QStringList{"A", "B"}));
+    QCOMPARE(
+        local(QStringLiteral("SELECT Log_ID FROM tblLog WHERE Log_Observations = 'B'")).toString(),
+        idOfB);
+    QCOMPARE(centralBuddy(server, QStringLiteral("B")), QStringLiteral("Kim"));
+    verifyInStep(server);
 }
 
 QTEST_MAIN(TestDiveLogs)
