@@ -17,4 +17,13 @@ void execOrThrow(QSqlQuery &query, const QString &sql)
         throw DbError(query.lastError().text(), sql);
 }
 
+bool nextOrThrow(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().isValid())
+        throw DbError(query.lastError().text(), query.lastQuery());
+    return false;
+}
+
 } // namespace platform

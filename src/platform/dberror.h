@@ -24,4 +24,9 @@ private:
 void execOrThrow(QSqlQuery &query);
 void execOrThrow(QSqlQuery &query, const QString &sql);
 
+// Moves to the next row; false after the last one. A forward-only query on the internet
+// logbook fetches row by row, so rows that stop because the connection failed throw
+// DbError instead of looking like the end.
+bool nextOrThrow(QSqlQuery &query);
+
 } // namespace platform

@@ -26,8 +26,9 @@ QString checkedName(const QString &procedure)
     return procedure.toLower();
 }
 
-// The value as the text the server casts to the parameter's type; bytes stay bytes.
-QVariant serverValue(const TParameter &parameter, const QVariant &value)
+} // namespace
+
+QVariant fnServerValue(const TParameter &parameter, const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QVariant(QMetaType::fromType<QString>());
@@ -48,6 +49,8 @@ QVariant serverValue(const TParameter &parameter, const QVariant &value)
         return value.toString();
     }
 }
+
+namespace {
 
 QString quotedIdentifier(const QString &name)
 {
@@ -117,7 +120,7 @@ QSqlQuery TRemoteProcedures::execute(const QString &procedure, const QVariantMap
             continue;
         arguments.append(QStringLiteral("%1 => CAST(? AS %2)")
                              .arg(quotedIdentifier(parameter.name), parameter.type));
-        values.append(serverValue(parameter, given.take(parameter.name)));
+        values.append(fnServerValue(parameter, given.take(parameter.name)));
     }
     given.remove(syncKeyParameter);
     if (!given.isEmpty() && undeclared == TUndeclared::Error) {

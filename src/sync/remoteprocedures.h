@@ -24,6 +24,9 @@ struct TProcedureResult
     QVariant output(const QString &name) const { return outputs.value(name.toLower()); }
 };
 
+// A value as the text the server casts to the parameter's type; bytes stay bytes.
+QVariant fnServerValue(const TParameter &parameter, const QVariant &value);
+
 // Whether a parameter the function does not declare is an error or left out.
 enum class TUndeclared { Error, Skip };
 
@@ -37,6 +40,7 @@ class TRemoteProcedures
 public:
     void setSyncKey(const QString &key) { m_syncKey = key; }
     bool hasSyncKey() const { return !m_syncKey.isEmpty(); }
+    const QString &syncKey() const { return m_syncKey; }
 
     // Throws SyncError when the server has no such function for this login.
     const QVector<TParameter> &parameters(const QString &procedure);

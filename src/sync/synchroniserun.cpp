@@ -192,11 +192,13 @@ void TSynchroniseRun::syncDiveLogs(const RegistryRow &row, int diverId)
     const double runTime = platform::daytime::now();
     const std::optional<double> central = m_registry.stamp(row.table, diverId);
     if (!central || engine::fnCompareTimes(*central, row.stamp) != 0) {
-        stampIgnoringFailure(row.table, runTime);
+        // Both stamps move only once the step has completed: a step cut short leaves them
+        // as apart as they were, so the next run repeats it, whatever time it is now.
+        m_steps.diveLogs(m_procedures, diverId, runTime);
         setCentralStamp(central ? QStringLiteral("procChange_Update")
                                 : QStringLiteral("procChange_Insert"),
                         row.table, diverId, runTime);
-        m_steps.diveLogs(m_procedures, diverId, runTime);
+        stampIgnoringFailure(row.table, runTime);
     }
     m_view.appendText(done);
 }

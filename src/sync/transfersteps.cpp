@@ -1,5 +1,6 @@
 #include "transfersteps.h"
 
+#include "divelogstep.h"
 #include "publishing.h"
 #include "referencedownload.h"
 #include "withdrawncleanup.h"
@@ -33,13 +34,13 @@ void TTransferSteps::locationRegions(TRemoteProcedures &)
 
 void TTransferSteps::diveLogs(TRemoteProcedures &procedures, int diverId, double runTime)
 {
-    (void)procedures, (void)diverId, (void)runTime;
+    subDiveLogs(procedures, m_view, diverId, runTime);
 }
 
 void TTransferSteps::specialDiveLogs(TRemoteProcedures &procedures, TSyncMode mode, int diverId,
                                      double runTime)
 {
-    (void)procedures, (void)mode, (void)diverId, (void)runTime;
+    subSpecialDiveLogs(procedures, m_view, mode, diverId, runTime);
 }
 
 void TTransferSteps::cleanUp()

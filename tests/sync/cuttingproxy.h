@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A loopback TCP proxy in front of the internet logbook that passes a given number of bytes
+// (both directions together, over all connections) and then drops every connection, as a
+// network that fails in the middle of a run.
+class CuttingProxy
+{
+public:
+    // Listens on a free loopback port and forwards to host:port.
+    CuttingProxy(const QString &host, int port);
+    ~CuttingProxy();
+    CuttingProxy(const CuttingProxy &) = delete;
+    CuttingProxy &operator=(const CuttingProxy &) = delete;
+
+    int port() const { return m_port; }
+    // The connection string with this proxy's host and port in place of the server's.
+    QString connectionString(const QString &serverString) const;
+
+    // Lets `budget` bytes through from now on; a negative budget never cuts.
+    void arm(qint64 budget);
+    qint64 forwarded() const { return m_forwarded.load(); }
+    bool cut() const { return m_cut.load(); }
+
+private:
+    void acceptLoop();
+    void pump(int client);
+    void closeConnections();
+
+    QString m_host;
+    int m_targetPort = 0;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_drop{false};
+    std::atomic<qint64> m_budget{-1};
+    std::atomic<qint64> m_forwarded{0};
+    std::atomic<bool> m_cut{false};
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::vector<std::thread> m_pumps;
+};

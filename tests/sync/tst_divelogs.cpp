@@ -1,0 +1,429 @@
+#include "divelogfixture.h"
+
+#include "foundation/queries.h"
+#include "platform/dberror.h"
+#include "sync/identity.h"
+#include "sync/remoteconnection.h"
+#include "sync/remoteprocedures.h"
+
+#include <QTest>
+
+using namespace divelogtest;
+
+class TestDiveLogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void repeatedInsertReturnsTheFirstLogId();
+    void conflicts_data();
+    void conflicts();
+    void timeInArrivesAsTimeOfDay();
+    void placesNamedByCentralLogs();
+    void renumberedLogsGoUpInTheSameRun();
+    void rebuildGivesEveryLogANewId();
+    void recoverMakesTheLogbookTheCentralOne();
+    void failedStepIsRepeatedByTheNextRun();
+    void insertWhoseLogIdWasLostIsNotDoubled();
+};
+
+namespace {
+
+// Days of 2025 and a time of day, as the logbook stores them.
+constexpr double day1 = 45717; // 1 March
+constexpr double day2 = 45721;
+constexpr double day3 = 45725;
+constexpr double morning = (9 * 60 + 15) / 1440.0;
+
+// A named diver with an identity on a fresh server, and `tags` synchronised as dives a day
+// apart from day1.
+void synchronisedLogbook(TestDatabase &db, TestCentral &server, const QStringList &tags)
+{
+    nameDiver(db);
+    for (int i = 0; i < tags.size(); ++i)
+        addLocalDive(tags.at(i), day1 + i, morning);
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    letTimePass(server);
+}
+
+QString localText(const QString &sql, const QString &tag)
+{
+    QSqlQuery query = foundation::fnLocalRows(sql, {{QStringLiteral("tag"), tag}});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+QString centralBuddy(TestCentral &server, const QString &tag)
+{
+    return server
+        .adminValue(QStringLiteral("SELECT Log_Buddy FROM tblLog WHERE Log_Observations = :tag"),
+                    {{QStringLiteral("tag"), tag}})
+        .toString();
+}
+
+// Both sides hold the same dives, all in step.
+void verifyInStep(TestCentral &server)
+{
+    QCOMPARE(localDives(), centralDives(server));
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_ID = 0 OR "
+                                  "Log_Sync_Status <> 0"))
+                 .toInt(),
+             0);
+}
+
+} // namespace
+
+void TestDiveLogs::repeatedInsertReturnsTheFirstLogId()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {});
+    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
+    TRemoteProcedures procedures;
+    procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
+    const auto insert = [&](int seq, const QString &buddy) {
+        QVariantMap params;
+        for (const TParameter &parameter :
+             procedures.parameters(QStringLiteral("procLogbook_Insert")))
+            if (!parameter.output && parameter.name != QLatin1String("sync_key"))
+                params.insert(parameter.name, parameter.type == QLatin1String("boolean")
+                                                  ? QVariant(false)
+                                                  : QVariant());
+        params.insert(QStringLiteral("diver_id"), diverId());
+        params.insert(QStringLiteral("log_seq"), seq);
+        params.insert(QStringLiteral("log_buddy"), buddy);
+        params.insert(QStringLiteral("log_sync_status"), 1);
+        return procedures.call(QStringLiteral("procLogbook_Insert"), params).returnValue;
+    };
+    const int first = insert(7, QStringLiteral("Ann"));
+    QVERIFY(first > 0);
+    QCOMPARE(insert(7, QStringLiteral("Bea")), first);
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT COUNT(*) || Log_Buddy FROM tblLog GROUP BY "
+                                            "Log_Buddy"))
+                 .toString(),
+             QStringLiteral("1Bea"));
+    const int other = insert(8, QStringLiteral("Cid"));
+    QVERIFY(other != first);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 2);
+    subCloseRemoteConnection();
+}
+
+void TestDiveLogs::conflicts_data()
+{
+    QTest::addColumn<QString>("localChange");
+    QTest::addColumn<QString>("centralChange");
+    QTest::addColumn<QString>("buddy"); // on both sides afterwards; empty when the dive is gone
+    QTest::newRow("changed | changed later") << "changed"
+                                             << "later"
+                                             << "Central";
+    QTest::newRow("changed | changed, same stamp") << "changed"
+                                                   << "same"
+                                                   << "Local";
+    QTest::newRow("changed | changed earlier") << "changed"
+                                               << "earlier"
+                                               << "Local";
+    QTest::newRow("unchanged | changed") << "unchanged"
+                                         << "later"
+                                         << "Central";
+    QTest::newRow("deleted | changed") << "deleted"
+                                       << "later"
+                                       << "";
+    QTest::newRow("deleted | unchanged") << "deleted"
+                                         << "unchanged"
+                                         << "";
+    QTest::newRow("changed | deleted") << "changed"
+                                       << "deleted"
+                                       << "";
+    QTest::newRow("unchanged | deleted") << "unchanged"
+                                         << "deleted"
+                                         << "";
+    QTest::newRow("new | absent") << "new"
+                                  << "absent"
+                                  << "Sam";
+    QTest::newRow("added and deleted | absent") << "new, deleted"
+                                                << "absent"
+                                                << "";
+    QTest::newRow("absent | new") << "absent"
+                                  << "new"
+                                  << "Web";
+    QTest::newRow("absent | changed") << "absent"
+                                      << "changed, unknown"
+                                      << "Web";
+}
+
+// One dive "D" changed on each side as the row says, then a normal run.
+void TestDiveLogs::conflicts()
+{
+    QFETCH(QString, localChange);
+    QFETCH(QString, centralChange);
+    QFETCH(QString, buddy);
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const bool synchronisedBefore = localChange != QLatin1String("new") &&
+                                    localChange != QLatin1String("new, deleted") &&
+                                    localChange != QLatin1String("absent");
+    synchronisedLogbook(db, server,
+                        synchronisedBefore ? QStringList{QStringLiteral("D")} : QStringList{});
+    const QString tag = QStringLiteral("D");
+
+    if (localChange == QLatin1String("changed"))
+        editLocalDive(tag, QStringLiteral("Local"));
+    else if (localChange == QLatin1String("deleted"))
+        deleteLocalDive(tag);
+    else if (localChange.startsWith(QLatin1String("new")))
+        addLocalDive(tag, day2, morning);
+    if (localChange == QLatin1String("new, deleted"))
+        deleteLocalDive(tag);
+
+    const double localStampOfDive =
+        localText(
+            QStringLiteral("SELECT Change_DateTime FROM tblLog WHERE Log_Observations = :tag"), tag)
+            .toDouble();
+    if (centralChange == QLatin1String("later"))
+        changeCentralDive(server, tag, 2, QStringLiteral("Central"),
+                          localStampOfDive + 1.0 / 86400000);
+    else if (centralChange == QLatin1String("same"))
+        changeCentralDive(server, tag, 2, QStringLiteral("Central"), localStampOfDive);
+    else if (centralChange == QLatin1String("earlier"))
+        changeCentralDive(server, tag, 2, QStringLiteral("Central"), localStampOfDive - 1.0);
+    else if (centralChange == QLatin1String("deleted"))
+        changeCentralDive(server, tag, 3, QStringLiteral("Sam"), localStampOfDive);
+    else if (centralChange.startsWith(QLatin1String("new")) ||
+             centralChange.startsWith(QLatin1String("changed")))
+        addCentralDive(server, tag, day2, QStringLiteral("1899-12-30T10:00:00"));
+    if (centralChange == QLatin1String("changed, unknown"))
+        changeCentralDive(server, tag, 2, QStringLiteral("Web"), day3);
+
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QVERIFY(!db.context.synchronising);
+    const QStringList expected = buddy.isEmpty() ? QStringList() : QStringList{tag};
+    QCOMPARE(localTags(), expected);
+    QCOMPARE(centralTags(server), expected);
+    if (!buddy.isEmpty()) {
+        QCOMPARE(localText(QStringLiteral("SELECT Log_Buddy FROM tblLog WHERE Log_Observations = "
+                                          ":tag"),
+                           tag),
+                 buddy);
+        QCOMPARE(centralBuddy(server, tag), buddy);
+    }
+    verifyInStep(server);
+    // The gear figure stays on this computer: neither sent nor overwritten.
+    if (!buddy.isEmpty())
+        QCOMPARE(local(QStringLiteral("SELECT hex(Log_Hangman) FROM tblLog")).toString(),
+                 centralChange.startsWith(QLatin1String("new")) ||
+                         centralChange.startsWith(QLatin1String("changed"))
+                     ? QString()
+                     : QStringLiteral("0102"));
+}
+
+void TestDiveLogs::timeInArrivesAsTimeOfDay()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {});
+    addCentralDive(server, QStringLiteral("W"), day2, QStringLiteral("2024-05-06T07:30:00"));
+    const double before = platform::daytime::now();
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localText(QStringLiteral("SELECT Log_Dive_Time_In FROM tblLog WHERE "
+                                      "Log_Observations = :tag"),
+                       QStringLiteral("W"))
+                 .toDouble(),
+             day(1899, 12, 30, 7, 30));
+    const QString row = localText(
+        QStringLiteral("SELECT Diver_Seq || '/' || Log_Sync_Status || '/' || (Change_DateTime >= "
+                       "%1) FROM tblLog WHERE Log_Observations = :tag")
+            .arg(before, 0, 'g', 17),
+        QStringLiteral("W"));
+    QCOMPARE(row, QStringLiteral("1/0/1"));
+}
+
+void TestDiveLogs::placesNamedByCentralLogs()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {});
+    const QString region = QStringLiteral("Elphinstone Reef");
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_Name = "
+                                  "'Elphinstone Reef' COLLATE NOCASE"))
+                 .toInt(),
+             0);
+    const QString egypt = QStringLiteral("Egypt");
+    addCentralDive(server, QStringLiteral("W1"), day1, QStringLiteral("1899-12-30T08:00:00"), egypt,
+                   region, QStringLiteral("North Plateau"));
+    addCentralDive(server, QStringLiteral("W2"), day2, QStringLiteral("1899-12-30T08:00:00"), egypt,
+                   region, QStringLiteral("South Plateau"));
+    addCentralDive(server, QStringLiteral("W3"), day3, QStringLiteral("1899-12-30T08:00:00"), egypt,
+                   QStringLiteral("elphinstone reef"));
+    addCentralDive(server, QStringLiteral("W4"), day3 + 1, QStringLiteral("1899-12-30T08:00:00"),
+                   QStringLiteral("Atlantis"), QStringLiteral("Lost Reef"), QStringLiteral("Gate"));
+    const int countries = local(QStringLiteral("SELECT COUNT(*) FROM tblCountry")).toInt();
+
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localTags(), (QStringList{"W1", "W2", "W3", "W4"}));
+    // Exact names: one region reused by the second log, a second one for another case.
+    QCOMPARE(local(QStringLiteral("SELECT group_concat(Region_Name || '/' || Region_ID || '/' || "
+                                  "Region_Private || '/' || (Region_Author_ID = (SELECT Diver_ID "
+                                  "FROM tblDiver)), ',') FROM (SELECT * FROM tblRegion WHERE "
+                                  "Region_Name = 'Elphinstone Reef' COLLATE NOCASE ORDER BY "
+                                  "Region_Name)"))
+                 .toString(),
+             QStringLiteral("Elphinstone Reef/0/1/1,elphinstone reef/0/1/1"));
+    QCOMPARE(local(QStringLiteral("SELECT group_concat(Location_Name, ',') FROM (SELECT "
+                                  "Location_Name FROM tblLocation l JOIN tblLocationRegion lr ON "
+                                  "lr.Location_Seq = l.Location_Seq JOIN tblRegion r ON "
+                                  "r.Region_Seq = lr.Region_Seq WHERE r.Region_Name = 'Elphinstone "
+                                  "Reef' ORDER BY Location_Name)"))
+                 .toString(),
+             QStringLiteral("North Plateau,South Plateau"));
+    // An unknown country makes no place and touches no other country.
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblCountry")).toInt(), countries);
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblRegion WHERE Region_Name = 'Lost "
+                                  "Reef'"))
+                 .toInt(),
+             0);
+    QCOMPARE(local(QStringLiteral("SELECT Country_Diving FROM tblCountry WHERE Country_Name = "
+                                  "'Egypt'"))
+                 .toInt(),
+             1);
+}
+
+void TestDiveLogs::renumberedLogsGoUpInTheSameRun()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {QStringLiteral("A"), QStringLiteral("B")});
+    // B (the day after A) was number 2; a web dive between them makes it number 3.
+    addCentralDive(server, QStringLiteral("W"), day1, QStringLiteral("1899-12-30T18:00:00"));
+    const QString numberOfB = QStringLiteral("SELECT Log_Dive_Number FROM tblLog WHERE "
+                                             "Log_Observations = 'B'");
+    const int before = server.adminValue(numberOfB).toInt();
+
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(server.adminValue(numberOfB).toInt(), before + 1);
+    verifyInStep(server);
+}
+
+void TestDiveLogs::rebuildGivesEveryLogANewId()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server,
+                        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const QString oldIds =
+        local(QStringLiteral("SELECT group_concat(Log_ID) FROM tblLog")).toString();
+    deleteLocalDive(QStringLiteral("B"));
+    addLocalDive(QStringLiteral("D"), day3, morning);
+    addCentralDive(server, QStringLiteral("W"), day2, QStringLiteral("1899-12-30T10:00:00"));
+
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString(), TSyncMode::Rebuild), TRunOutcome::Completed);
+    QCOMPARE(localTags(), (QStringList{"A", "C", "D"}));
+    QCOMPARE(centralTags(server), localTags());
+    const QStringList old = oldIds.split(QLatin1Char(','));
+    QSqlQuery ids = foundation::fnLocalRows(QStringLiteral("SELECT Log_ID FROM tblLog"));
+    while (ids.next())
+        QVERIFY2(!old.contains(ids.value(0).toString()), qPrintable(ids.value(0).toString()));
+    verifyInStep(server);
+    QVERIFY(!db.context.synchronising);
+}
+
+void TestDiveLogs::recoverMakesTheLogbookTheCentralOne()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {QStringLiteral("A"), QStringLiteral("B")});
+    editLocalDive(QStringLiteral("A"), QStringLiteral("Local"));
+    addLocalDive(QStringLiteral("L"), day3, morning);
+    addCentralDive(server, QStringLiteral("W"), day3 + 2, QStringLiteral("1899-12-30T10:00:00"));
+
+    const double before = platform::daytime::now();
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString(), TSyncMode::Recover), TRunOutcome::Completed);
+    QCOMPARE(localTags(), (QStringList{"A", "B", "W"}));
+    QCOMPARE(localText(QStringLiteral("SELECT Log_Buddy FROM tblLog WHERE Log_Observations = :tag"),
+                       QStringLiteral("A")),
+             QStringLiteral("Sam"));
+    verifyInStep(server);
+    // Logs the renumbering left alone carry the run time.
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(DISTINCT Change_DateTime) FROM tblLog WHERE "
+                                  "Log_Observations <> 'W'"))
+                 .toInt(),
+             1);
+    QVERIFY(local(QStringLiteral("SELECT MIN(Change_DateTime) FROM tblLog")).toDouble() >= before);
+    QVERIFY(!db.context.synchronising);
+}
+
+// A dive the server refuses stops the step; the flag is clear, the dives already sent stay
+// sent, and the next run, with nothing stamped since, finishes the step.
+void TestDiveLogs::failedStepIsRepeatedByTheNextRun()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {QStringLiteral("A")});
+    addLocalDive(QStringLiteral("B"), day2, morning);
+    addLocalDive(QStringLiteral("C"), day3, morning);
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblLog SET Log_PG_In = 'XY' WHERE Log_Observations = 'C'"));
+    const double stamp = localStamp(QStringLiteral("tblLog"));
+
+    LogRun failed(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    QVERIFY(!db.context.synchronising);
+    QCOMPARE(localStamp(QStringLiteral("tblLog")), stamp);
+    QCOMPARE(centralTags(server), QStringList{QStringLiteral("A")});
+
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblLog SET Log_PG_In = 'X' WHERE Log_Observations = 'C'"));
+    LogRun again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(centralTags(server), (QStringList{"A", "B", "C"}));
+    verifyInStep(server);
+    // A completed step leaves both stamps equal, so the next run has nothing to compare.
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT %1 FROM tblChange WHERE Change_Table_Name = "
+                                            "'tblLog' AND Diver_ID = :diver")
+                                 .arg(fnCentralTimeSql(QStringLiteral("Change_DateTime"))),
+                             {{QStringLiteral("diver"), diverId()}})
+                 .toString(),
+             fnCentralTime(localStamp(QStringLiteral("tblLog"))).toString());
+}
+
+// The server took the insert but the new Log_ID never reached the local row: the next run
+// sends the dive again and gets the first Log_ID back.
+void TestDiveLogs::insertWhoseLogIdWasLostIsNotDoubled()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {QStringLiteral("A"), QStringLiteral("B")});
+    const QString idOfB =
+        local(QStringLiteral("SELECT Log_ID FROM tblLog WHERE Log_Observations = 'B'")).toString();
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblLog SET Log_ID = 0, Log_Sync_Status = 1 "
+                                           "WHERE Log_Observations = 'B'"));
+    editLocalDive(QStringLiteral("B"), QStringLiteral("Kim"));
+
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(centralTags(server), (QStringList{"A", "B"}));
+    QCOMPARE(
+        local(QStringLiteral("SELECT Log_ID FROM tblLog WHERE Log_Observations = 'B'")).toString(),
+        idOfB);
+    QCOMPARE(centralBuddy(server, QStringLiteral("B")), QStringLiteral("Kim"));
+    verifyInStep(server);
+}
+
+QTEST_MAIN(TestDiveLogs)
+#include "tst_divelogs.moc"

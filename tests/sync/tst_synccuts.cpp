@@ -1,0 +1,220 @@
+#include "cuttingproxy.h"
+#include "divelogfixture.h"
+
+#include "platform/error.h"
+#include "sync/remoteconnection.h"
+
+#include <QMap>
+#include <QTest>
+
+using namespace divelogtest;
+
+// Cuts the connection to the internet logbook at points spread over a normal run, a
+// recover and a rebuild, runs again without a fault and checks that no dive is lost,
+// doubled or different between the two sides.
+class TestSyncCuts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cutRunsAreFinishedByTheNextRun_data();
+    void cutRunsAreFinishedByTheNextRun();
+};
+
+namespace {
+
+constexpr double firstDay = 45717; // 1 March 2025
+constexpr double morning = 9.5 / 24;
+constexpr int cutPointsPerMode = 20;
+
+// What each side must hold at the end: tag and buddy of every dive.
+using Expected = QStringList;
+
+QStringList localBuddies()
+{
+    QStringList dives;
+    QSqlQuery query = foundation::fnLocalRows(
+        QStringLiteral("SELECT Log_Observations || '=' || Log_Buddy FROM tblLog"));
+    while (query.next())
+        dives.append(query.value(0).toString());
+    dives.sort();
+    return dives;
+}
+
+QStringList centralBuddies(TestCentral &server)
+{
+    const QString joined =
+        server
+            .adminValue(QStringLiteral("SELECT string_agg(Log_Observations || '=' || Log_Buddy, "
+                                       "',' ORDER BY Log_Observations) FROM tblLog WHERE "
+                                       "Diver_ID = :diver"),
+                        {{QStringLiteral("diver"), diverId()}})
+            .toString();
+    QStringList dives = joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
+    dives.sort();
+    return dives;
+}
+
+// A synchronised logbook of four dives, then changes on both sides for the mode's run.
+Expected prepare(TestDatabase &db, TestCentral &server, TSyncMode mode)
+{
+    nameDiver(db);
+    for (int i = 1; i <= 4; ++i)
+        addLocalDive(QStringLiteral("A%1").arg(i), firstDay + 2 * i, morning);
+    LogRun first(db);
+    if (first.go(server.sharedString()) != TRunOutcome::Completed)
+        qFatal("the first run did not complete");
+    // A dive added on the web site and taken in by the second run.
+    addCentralDive(server, QStringLiteral("W0"), firstDay, QStringLiteral("1899-12-30T08:00:00"));
+    letTimePass(server);
+    LogRun second(db);
+    if (second.go(server.sharedString()) != TRunOutcome::Completed)
+        qFatal("the second run did not complete");
+    letTimePass(server);
+    const double later = platform::daytime::now() + 1;
+    switch (mode) {
+    case TSyncMode::Normal:
+        editLocalDive(QStringLiteral("A1"), QStringLiteral("Local"));
+        deleteLocalDive(QStringLiteral("A2"));
+        addLocalDive(QStringLiteral("A5"), firstDay + 11, morning);
+        addLocalDive(QStringLiteral("A6"), firstDay + 12, morning, QStringLiteral("Egypt"),
+                     QStringLiteral("Elphinstone Reef"), QStringLiteral("North Plateau"));
+        addCentralDive(server, QStringLiteral("W1"), firstDay + 3,
+                       QStringLiteral("1899-12-30T10:00:00"));
+        addCentralDive(server, QStringLiteral("W2"), firstDay + 13,
+                       QStringLiteral("2025-03-14T11:00:00"), QStringLiteral("Egypt"),
+                       QStringLiteral("Cut Reef"));
+        changeCentralDive(server, QStringLiteral("A3"), 2, QStringLiteral("Central"), later);
+        changeCentralDive(server, QStringLiteral("A4"), 3, QStringLiteral("Sam"), later);
+        return {"A1=Local", "A3=Central", "A5=Sam", "A6=Sam", "W0=Web", "W1=Web", "W2=Web"};
+    case TSyncMode::Recover:
+        editLocalDive(QStringLiteral("A1"), QStringLiteral("Local"));
+        addLocalDive(QStringLiteral("A5"), firstDay + 11, morning);
+        addCentralDive(server, QStringLiteral("W1"), firstDay + 3,
+                       QStringLiteral("1899-12-30T10:00:00"));
+        changeCentralDive(server, QStringLiteral("A3"), 2, QStringLiteral("Central"), later);
+        return {"A1=Sam", "A2=Sam", "A3=Central", "A4=Sam", "W0=Web", "W1=Web"};
+    case TSyncMode::Rebuild:
+        deleteLocalDive(QStringLiteral("A2"));
+        addLocalDive(QStringLiteral("A5"), firstDay + 11, morning);
+        addCentralDive(server, QStringLiteral("W1"), firstDay + 3,
+                       QStringLiteral("1899-12-30T10:00:00"));
+        return {"A1=Sam", "A3=Sam", "A4=Sam", "A5=Sam", "W0=Web"};
+    }
+    return {};
+}
+
+int serverPort(const QString &connectionString)
+{
+    return fnConnectionParts(connectionString).value(QStringLiteral("port")).toInt();
+}
+
+} // namespace
+
+// The driver's complaints about the connections the proxy drops are expected here.
+void TestSyncCuts::initTestCase()
+{
+    static QtMessageHandler kept = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type == QtWarningMsg &&
+                (message.contains(QLatin1String("no connection to the server")) ||
+                 message.contains(QLatin1String("atabase not open")) ||
+                 message.contains(QLatin1String("Unable to free statement")) ||
+                 message.contains(QLatin1String("server closed the connection"))))
+                return;
+            kept(type, context, message);
+        });
+}
+
+void TestSyncCuts::cutRunsAreFinishedByTheNextRun_data()
+{
+    QTest::addColumn<TSyncMode>("mode");
+    QTest::addColumn<TSyncMode>("nextMode");
+    QTest::newRow("normal") << TSyncMode::Normal << TSyncMode::Normal;
+    QTest::newRow("recover") << TSyncMode::Recover << TSyncMode::Recover;
+    QTest::newRow("rebuild") << TSyncMode::Rebuild << TSyncMode::Rebuild;
+    // A normal run after a cut rebuild keeps every local dive once; the web dive the rebuild
+    // would have removed may come down instead.
+    QTest::newRow("rebuild, then normal") << TSyncMode::Rebuild << TSyncMode::Normal;
+}
+
+void TestSyncCuts::cutRunsAreFinishedByTheNextRun()
+{
+    QFETCH(TSyncMode, mode);
+    QFETCH(TSyncMode, nextMode);
+    const QString mayStay = nextMode == mode ? QString() : QStringLiteral("W1=Web");
+    qint64 runBytes = 0;
+    {
+        TestDatabase db;
+        TestCentral server;
+        REQUIRE_CENTRAL(server);
+        prepare(db, server, mode);
+        CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+        proxy.arm(-1);
+        LogRun whole(db);
+        QCOMPARE(whole.go(proxy.connectionString(server.sharedString()), mode),
+                 TRunOutcome::Completed);
+        runBytes = proxy.forwarded();
+    }
+    QVERIFY(runBytes > 1000);
+
+    QMap<QString, int> outcomes;
+    for (int k = 0; k < cutPointsPerMode; ++k) {
+        const qint64 budget = runBytes * (2 * k + 1) / (2 * cutPointsPerMode);
+        TestDatabase db;
+        TestCentral server;
+        REQUIRE_CENTRAL(server);
+        const Expected expected = prepare(db, server, mode);
+        const QStringList localBefore = localBuddies();
+        const QStringList centralBefore = centralBuddies(server);
+        const QString where = QStringLiteral("cut after %1 of %2 bytes").arg(budget).arg(runBytes);
+        {
+            CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+            proxy.arm(budget);
+            LogRun cut(db);
+            try {
+                const TRunOutcome outcome =
+                    cut.go(proxy.connectionString(server.sharedString()), mode);
+                ++outcomes[outcome == TRunOutcome::Completed ? QStringLiteral("completed")
+                                                             : QStringLiteral("no connection")];
+            } catch (const platform::Error &) {
+                ++outcomes[QStringLiteral("stopped by the cut")];
+            }
+            QVERIFY(!db.context.synchronising);
+        }
+        // Recover replaces the local logbook whole or not at all, rebuild the central one.
+        if (mode == TSyncMode::Recover)
+            QVERIFY2(localBuddies() == localBefore || localBuddies() == expected,
+                     qPrintable(where + QStringLiteral(": local ") +
+                                localBuddies().join(QLatin1Char(' '))));
+        if (mode == TSyncMode::Rebuild)
+            QVERIFY2(centralBuddies(server) == centralBefore || centralBuddies(server) == expected,
+                     qPrintable(where));
+        LogRun again(db);
+        QCOMPARE(again.go(server.sharedString(), nextMode), TRunOutcome::Completed);
+
+        QStringList kept = localBuddies();
+        kept.removeOne(mayStay);
+        QVERIFY2(kept == expected, qPrintable(where + QStringLiteral(": local ") +
+                                              localBuddies().join(QLatin1Char(' '))));
+        QVERIFY2(centralBuddies(server) == localBuddies(),
+                 qPrintable(where + QStringLiteral(": central ") +
+                            centralBuddies(server).join(QLatin1Char(' '))));
+        QVERIFY2(localDives() == centralDives(server), qPrintable(where));
+        QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_ID = 0 OR "
+                                      "Log_Sync_Status <> 0"))
+                     .toInt(),
+                 0);
+        QCOMPARE(local(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    QStringList counts;
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        counts.append(QStringLiteral("%1 %2").arg(it.value()).arg(it.key()));
+    qInfo("%s: %d cut points over %lld bytes: %s", QTest::currentDataTag(), cutPointsPerMode,
+          runBytes, qPrintable(counts.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestSyncCuts)
+#include "tst_synccuts.moc"
