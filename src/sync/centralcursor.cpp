@@ -35,7 +35,7 @@ void TCentralCursor::fetch()
 bool TCentralCursor::next()
 {
     while (true) {
-        if (m_batch.next()) {
+        if (platform::nextOrThrow(m_batch)) {
             ++m_rowsInBatch;
             return true;
         }

@@ -17,13 +17,13 @@ void TCentralRegistry::read(TRemoteProcedures &procedures, int diverId)
     platform::execOrThrow(reference, QStringLiteral("SELECT ") + columns +
                                          QStringLiteral(" FROM tblChange WHERE Diver_ID = 0 "
                                                         "ORDER BY Change_Table_Name"));
-    while (reference.next())
+    while (platform::nextOrThrow(reference))
         m_stamps.insert({reference.value(0).toString(), 0}, fnLocalTime(reference.value(2)));
     if (diverId <= 0)
         return;
     QSqlQuery own = procedures.rows(QStringLiteral("procChange_List"),
                                     {{QStringLiteral("Diver_ID"), diverId}}, columns);
-    while (own.next())
+    while (platform::nextOrThrow(own))
         m_stamps.insert({own.value(0).toString(), own.value(1).toInt()}, fnLocalTime(own.value(2)));
 }
 
