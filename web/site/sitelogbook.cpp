@@ -15,13 +15,16 @@ struct SortKey
     const char *key;
     const char *column;
     const char *title;
-    bool numeric;
+    const char *classes; // n: a number; opt: left out on a phone
 };
 
 const SortKey sortKeys[] = {
-    {"number", "Log_Dive_Number", "No.", true},       {"date", "Log_Date", "Date", false},
-    {"place", "Log_Location", "Place", false},        {"depth", "Log_Depth", "Depth", true},
-    {"time", "Log_Bottom_Time", "Bottom time", true}, {"buddy", "Log_Buddy", "Buddy", false},
+    {"number", "Log_Dive_Number", "No.", "n"},
+    {"date", "Log_Date", "Date", "nowrap"},
+    {"place", "Log_Location", "Place", ""},
+    {"depth", "Log_Depth", "Depth", "n nowrap"},
+    {"time", "Log_Bottom_Time", "Bottom time", "n opt"},
+    {"buddy", "Log_Buddy", "Buddy", "opt"},
 };
 
 const SortKey &sortKeyOf(const QString &key)
@@ -57,8 +60,8 @@ QString headerCells(const SortKey &current, bool descending)
         const bool active = &sort == &current;
         const bool nextDescending = active ? !descending : false;
         cells +=
-            QStringLiteral("<th%1%2><a href=\"%3\">%4%5</a></th>")
-                .arg(sort.numeric ? QStringLiteral(" class=\"n\"") : QString(),
+            QStringLiteral("<th class=\"%1\"%2><a href=\"%3\">%4%5</a></th>")
+                .arg(QLatin1String(sort.classes),
                      active ? (descending ? QStringLiteral(" aria-sort=\"descending\"")
                                           : QStringLiteral(" aria-sort=\"ascending\""))
                             : QString(),
@@ -73,9 +76,10 @@ QString headerCells(const SortKey &current, bool descending)
 QString diveRow(const QSqlRecord &dive)
 {
     const QString address = QStringLiteral("/dive/%1").arg(text(dive, "Log_ID"));
-    return QStringLiteral("<tr><td class=\"n\"><a href=\"%1\">%2</a></td><td><a href=\"%1\">%3"
-                          "</a> <span class=\"muted\">%4</span></td><td>%5</td>"
-                          "<td class=\"n\">%6</td><td class=\"n\">%7</td><td>%8</td></tr>")
+    return QStringLiteral("<tr><td class=\"n\"><a href=\"%1\">%2</a></td><td class=\"nowrap\">"
+                          "<a href=\"%1\">%3</a> <span class=\"muted\">%4</span></td><td>%5</td>"
+                          "<td class=\"n nowrap\">%6</td><td class=\"n opt\">%7</td>"
+                          "<td class=\"opt\">%8</td></tr>")
         .arg(address, fnHtml(text(dive, "Log_Dive_Number")),
              fnDayText(dive.value(QStringLiteral("log_date"))),
              fnTimeText(dive.value(QStringLiteral("log_dive_time_in"))),

@@ -20,7 +20,8 @@ QByteArray fnStyleSheet()
         "table{border-collapse:collapse;width:100%;background:#fff}"
         "th,td{padding:.4em .6em;border-bottom:1px solid #d5e0e6;text-align:left;"
         "vertical-align:top}"
-        "th{background:#e3edf2;white-space:nowrap}td.n,th.n{text-align:right}"
+        "th{background:#e3edf2;white-space:nowrap}td.n,th.n{text-align:right}.nowrap{white-space:"
+        "nowrap}"
         "dl{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;background:#fff;"
         "padding:1em;margin:0}dt{font-weight:bold}dd{margin:0;white-space:pre-wrap;"
         "overflow-wrap:anywhere}"
@@ -44,7 +45,8 @@ QByteArray fnStyleSheet()
         ".pager{display:flex;gap:1em;align-items:center;margin:.8em 0}"
         ".entry{background:#fff;padding:1em;margin:0 0 1em;border:1px solid #d5e0e6}"
         ".entry h2{margin-top:0}.muted{color:#5a6f7a}"
-        "@media (max-width:40em){main{padding:.5em}th,td{padding:.35em .4em}"
+        "@media (max-width:40em){main{padding:.5em}th,td{padding:.35em "
+        ".4em}.opt{display:none}td.nowrap .muted{display:block}"
         "dl{grid-template-columns:1fr}dd{margin-bottom:.4em}}");
 }
 

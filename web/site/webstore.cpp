@@ -59,12 +59,10 @@ WebStore::WebStore(const QString &connectionString)
 WebStore::~WebStore()
 {
     const QStringList names = QSqlDatabase::connectionNames();
-    for (const QString &name : names) {
-        if (!name.startsWith(m_prefix))
-            continue;
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
+    // The server's threads have ended by now; their connections close as they go.
+    for (const QString &name : names)
+        if (name.startsWith(m_prefix))
+            QSqlDatabase::removeDatabase(name);
 }
 
 QSqlDatabase WebStore::connection()
