@@ -66,7 +66,7 @@ BEGIN
     END IF;
     IF found_login IS NULL THEN
         RAISE EXCEPTION 'Your session has ended. Please log in again.'
-            USING ERRCODE = 'insufficient_privilege';
+            USING ERRCODE = 'invalid_authorization_specification';
     END IF;
     RETURN found_login;
 END $$;

@@ -45,6 +45,9 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
     WHERE l.Diver_ID = fnWebSessionDiver(Session_Token) AND l.Log_Sync_Status <> 3
 $$;
 
+-- A diver's logbook in dive order, the web list's usual order, without sorting.
+CREATE INDEX idxLog_Diver_Date ON tblLog (Diver_ID, Log_Date, Log_Dive_Time_In, Log_ID);
+
 -- Web site: one page of the session's diver's dives, sorted by one of the list's columns.
 CREATE FUNCTION webLog_List(Session_Token text, Sort_Column text, Descending boolean,
                             Row_Offset integer, Row_Limit integer)
@@ -56,19 +59,22 @@ LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     diver integer := fnWebSessionDiver(Session_Token);
     direction text := CASE WHEN Descending THEN 'DESC' ELSE 'ASC' END;
+    dive_order text := format('l.Log_Date %1$s, l.Log_Dive_Time_In %1$s, l.Log_ID %1$s', direction);
 BEGIN
     IF Sort_Column IS NULL OR Sort_Column NOT IN ('Log_Dive_Number', 'Log_Date', 'Log_Location',
                                                   'Log_Depth', 'Log_Bottom_Time', 'Log_Buddy') THEN
         RAISE EXCEPTION 'The logbook cannot be sorted by %.', Sort_Column
             USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    RETURN QUERY EXECUTE format(
+    -- Dive order follows the index; any other column comes first, empty values last.
+    IF Sort_Column <> 'Log_Date' THEN
+        dive_order := format('l.%I %s NULLS LAST, ', lower(Sort_Column), direction) || dive_order;
+    END IF;
+    RETURN QUERY EXECUTE
         'SELECT l.Log_ID, l.Log_Dive_Number, l.Log_Date, l.Log_Dive_Time_In, l.Log_Country::text, '
         'l.Log_Region::text, l.Log_Location::text, l.Log_Depth, l.Log_Bottom_Time, '
         'l.Log_Buddy::text FROM tblLog l WHERE l.Diver_ID = $1 AND l.Log_Sync_Status <> 3 '
-        'ORDER BY l.%I %s NULLS LAST, l.Log_Date %s, l.Log_Dive_Time_In %s, l.Log_ID %s '
-        'OFFSET $2 LIMIT $3',
-        lower(Sort_Column), direction, direction, direction, direction)
+        'ORDER BY ' || dive_order || ' OFFSET $2 LIMIT $3'
     USING diver, greatest(coalesce(Row_Offset, 0), 0), least(greatest(coalesce(Row_Limit, 0), 0), 500);
 END $$;
 

@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     server.new_task_queue = [threadCount] { return new httplib::ThreadPool(threadCount); };
     server.set_payload_max_length(1024 * 1024);
     server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true);
     const auto handler = [&site](const httplib::Request &request, httplib::Response &response) {
         webserver::subSendResponse(site.handle(webserver::fnWebRequest(request)), response);
     };

@@ -58,6 +58,7 @@ WebStore::WebStore(const QString &connectionString)
 
 WebStore::~WebStore()
 {
+    m_threads.clear();
     const QStringList names = QSqlDatabase::connectionNames();
     // The server's threads have ended by now; their connections close as they go.
     for (const QString &name : names)
@@ -95,20 +96,37 @@ QSqlDatabase WebStore::connection()
     return db;
 }
 
-QSqlQuery WebStore::run(const QString &sql, const QVariantList &values)
+WebStore::PreparedQueries &WebStore::preparedQueries()
+{
+    const std::lock_guard<std::mutex> lock(m_threadsMutex);
+    std::unique_ptr<PreparedQueries> &queries = m_threads[QThread::currentThreadId()];
+    if (!queries)
+        queries = std::make_unique<PreparedQueries>();
+    return *queries;
+}
+
+QSqlQuery &WebStore::run(const QString &sql, const QVariantList &values)
 {
     QSqlDatabase db = connection();
-    QSqlQuery query(db);
-    bool ok = query.prepare(sql);
-    for (int i = 0; ok && i < values.size(); ++i)
+    PreparedQueries &prepared = preparedQueries();
+    auto found = prepared.find(sql);
+    if (found == prepared.end()) {
+        QSqlQuery query(db);
+        if (!query.prepare(sql))
+            throw errorOf(query.lastError());
+        found = prepared.emplace(sql, std::move(query));
+    }
+    QSqlQuery &query = *found;
+    for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
-    if (ok)
-        ok = query.exec();
-    if (!ok) {
+    if (!query.exec()) {
         const QSqlError error = query.lastError();
-        // A lost connection is opened afresh by the next request.
-        if (error.type() == QSqlError::ConnectionError)
+        // A lost connection is opened afresh, and its statements prepared again, by the
+        // next request.
+        if (error.type() == QSqlError::ConnectionError) {
+            prepared.clear();
             db.close();
+        }
         throw errorOf(error);
     }
     return query;
@@ -116,7 +134,7 @@ QSqlQuery WebStore::run(const QString &sql, const QVariantList &values)
 
 QList<QSqlRecord> WebStore::rows(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = run(sql, values);
+    QSqlQuery &query = run(sql, values);
     QList<QSqlRecord> list;
     while (query.next())
         list.append(query.record());
@@ -125,9 +143,9 @@ QList<QSqlRecord> WebStore::rows(const QString &sql, const QVariantList &values)
 
 LoginOutcome WebStore::login(const QString &name, const QString &password, const QString &address)
 {
-    QSqlQuery query = run(QStringLiteral("SELECT Outcome, Wait_Seconds, Session_Token, "
-                                         "Session_CSRF FROM webLogin(?::text, ?::text, ?::text)"),
-                          {text(name), text(password), text(address)});
+    QSqlQuery &query = run(QStringLiteral("SELECT Outcome, Wait_Seconds, Session_Token, "
+                                          "Session_CSRF FROM webLogin(?::text, ?::text, ?::text)"),
+                           {text(name), text(password), text(address)});
     LoginOutcome outcome;
     if (!query.next())
         return outcome;
@@ -145,9 +163,9 @@ std::optional<SessionInfo> WebStore::session(const QString &token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    QSqlQuery query = run(QStringLiteral("SELECT Login_ID, Diver_ID, Login_Username, Diver_Name, "
-                                         "Session_CSRF, Reviewer FROM webSession(?::text)"),
-                          {token});
+    QSqlQuery &query = run(QStringLiteral("SELECT Login_ID, Diver_ID, Login_Username, Diver_Name, "
+                                          "Session_CSRF, Reviewer FROM webSession(?::text)"),
+                           {token});
     if (!query.next())
         return std::nullopt;
     SessionInfo info;
@@ -168,14 +186,14 @@ void WebStore::logout(const QString &token)
 bool WebStore::changePassword(const QString &token, const QString &oldPassword,
                               const QString &newPassword)
 {
-    QSqlQuery query = run(QStringLiteral("SELECT webPassword_Change(?::text, ?::text, ?::text)"),
-                          {token, text(oldPassword), text(newPassword)});
+    QSqlQuery &query = run(QStringLiteral("SELECT webPassword_Change(?::text, ?::text, ?::text)"),
+                           {token, text(oldPassword), text(newPassword)});
     return query.next() && query.value(0).toInt() == 0;
 }
 
 int WebStore::logCount(const QString &token)
 {
-    QSqlQuery query = run(QStringLiteral("SELECT webLog_Count(?::text)"), {token});
+    QSqlQuery &query = run(QStringLiteral("SELECT webLog_Count(?::text)"), {token});
     return query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -205,8 +223,8 @@ const QString diveParameters =
 
 int WebStore::addLog(const QString &token, const QVariantList &values)
 {
-    QSqlQuery query = run(QStringLiteral("SELECT webLog_Insert(?::text, %1)").arg(diveParameters),
-                          QVariantList{token} + values);
+    QSqlQuery &query = run(QStringLiteral("SELECT webLog_Insert(?::text, %1)").arg(diveParameters),
+                           QVariantList{token} + values);
     return query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -256,7 +274,7 @@ QList<QSqlRecord> WebStore::reviewList(const QString &token)
 
 bool WebStore::decide(const QString &token, const QString &kind, int entryId, bool accept)
 {
-    QSqlQuery query =
+    QSqlQuery &query =
         run(QStringLiteral("SELECT webReview_Decide(?::text, ?::text, ?::integer, ?::boolean)"),
             {token, kind, entryId, accept});
     return query.next() && query.value(0).toBool();

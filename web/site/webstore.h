@@ -4,10 +4,15 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QHash>
+#include <QSqlQuery>
+
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 class QSqlDatabase;
-class QSqlQuery;
 
 // The web site's way into the internet logbook: only the web functions, through the site's
 // own login. Each thread of the server uses a connection of its own. Failures are thrown
@@ -70,12 +75,19 @@ public:
     bool decide(const QString &token, const QString &kind, int entryId, bool accept);
 
 private:
+    // Statements stay prepared on their thread's connection: a request then costs one
+    // round trip per statement.
+    using PreparedQueries = QHash<QString, QSqlQuery>;
+
     QSqlDatabase connection();
-    QSqlQuery run(const QString &sql, const QVariantList &values);
+    PreparedQueries &preparedQueries();
+    QSqlQuery &run(const QString &sql, const QVariantList &values);
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &values);
 
     QString m_connectionString;
     QString m_prefix;
+    std::mutex m_threadsMutex;
+    std::map<Qt::HANDLE, std::unique_ptr<PreparedQueries>> m_threads;
 };
 
 } // namespace web
