@@ -238,6 +238,7 @@ class BrowserTest(unittest.TestCase):
         self.fill({"Log_Bottom_Time": "48", "Log_Depth": "18.5", "Log_Country": "Egypt",
                    "Log_Region": "Ras Mohammed", "Log_Location": "Shark Reef",
                    "Log_Buddy": HOSTILE, "Log_Observations": "Napoleon wrasse & turtles"})
+        self.shot("dive-form")
         self.submit()
         self.assertIn("/dive/", self.browser.current_url)
         self.__class__.added_id = int(self.browser.current_url.rsplit("/", 1)[1])
@@ -289,6 +290,10 @@ class BrowserTest(unittest.TestCase):
                                             "AND Log_Sync_Status <> 0;", d=self.alex_id), "0")
 
     def test_3_second_diver_cannot_open_the_first_divers_dive(self):
+        self.log_in(self.alex_user)
+        self.open("/profile")
+        self.assertIn("alex@example.org", self.browser.page_source)
+        self.shot("profile")
         self.log_in("bo")
         for path in (f"/dive/{self.added_id}", f"/dive/{self.changed_id}/edit",
                      f"/dive/{self.added_id}/delete"):
@@ -379,6 +384,8 @@ class BrowserTest(unittest.TestCase):
             "Shaab Samadai")
         self.open("/catalogue?q=Samadai")
         self.assertIn("Shaab Samadai", self.browser.page_source)
+        self.open("/catalogue?q=Egypt")
+        self.shot("catalogue")
 
     def test_6_accepted_site_reaches_the_installations(self):
         other = Installation(self.folder.name, "bea", self.central)

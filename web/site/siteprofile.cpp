@@ -42,9 +42,14 @@ WebResponse Site::profilePage(const Visit &visit)
         {"Dives logged", "Diver_Dives"},
     };
     QString list;
-    for (const auto &item : items)
-        list += QStringLiteral("<dt>%1</dt><dd>%2</dd>")
-                    .arg(QLatin1String(item.label), fnHtml(field(*profile, item.column)));
+    for (const auto &item : items) {
+        QString shown = field(*profile, item.column);
+        // The desktop keeps 0 for a size nobody gave.
+        if (shown == QLatin1String("0") && qstrcmp(item.column, "Diver_Dives") != 0)
+            shown.clear();
+        list +=
+            QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(QLatin1String(item.label), fnHtml(shown));
+    }
 
     QString rows;
     for (const QSqlRecord &q : m_store.qualifications(visit.token))
