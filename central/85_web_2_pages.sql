@@ -38,44 +38,63 @@ LANGUAGE sql SET search_path = public, pg_temp AS $$
     WHERE c.Change_Table_Name = 'tblLog' AND c.Diver_ID = diver
 $$;
 
--- Web site: the number of the session's diver's dives.
-CREATE FUNCTION webLog_Count(Session_Token text) RETURNS integer
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-    SELECT count(*)::integer FROM tblLog l
-    WHERE l.Diver_ID = fnWebSessionDiver(Session_Token) AND l.Log_Sync_Status <> 3
-$$;
+-- A diver's logbook in each order the web list offers, read a page at a time without
+-- sorting the whole logbook.
+CREATE INDEX idxLog_Web_Date ON tblLog (Diver_ID, Log_Date, Log_Dive_Time_In, Log_ID);
+CREATE INDEX idxLog_Web_Number ON tblLog (Diver_ID, Log_Dive_Number, Log_Date, Log_Dive_Time_In, Log_ID);
+CREATE INDEX idxLog_Web_Location ON tblLog (Diver_ID, Log_Location, Log_Date, Log_Dive_Time_In, Log_ID);
+CREATE INDEX idxLog_Web_Depth ON tblLog (Diver_ID, Log_Depth, Log_Date, Log_Dive_Time_In, Log_ID);
+CREATE INDEX idxLog_Web_Bottom_Time ON tblLog (Diver_ID, Log_Bottom_Time, Log_Date, Log_Dive_Time_In, Log_ID);
+CREATE INDEX idxLog_Web_Buddy ON tblLog (Diver_ID, Log_Buddy, Log_Date, Log_Dive_Time_In, Log_ID);
 
--- A diver's logbook in dive order, the web list's usual order, without sorting.
-CREATE INDEX idxLog_Diver_Date ON tblLog (Diver_ID, Log_Date, Log_Dive_Time_In, Log_ID);
-
--- Web site: one page of the session's diver's dives, sorted by one of the list's columns.
-CREATE FUNCTION webLog_List(Session_Token text, Sort_Column text, Descending boolean,
-                            Row_Offset integer, Row_Limit integer)
-RETURNS TABLE (Log_ID integer, Log_Dive_Number integer, Log_Date stamp, Log_Dive_Time_In stamp,
-               Log_Country text, Log_Region text, Log_Location text, Log_Depth numeric,
-               Log_Bottom_Time integer, Log_Buddy text)
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+-- Web site: one page of the session's diver's dives, sorted by one of the list's columns,
+-- with the number of dives and of the page shown: a page past the end shows the last one.
+-- One call per list, so that a busy site waits on the database once per page.
+CREATE FUNCTION webLog_Page(Session_Token text, Sort_Column text, Descending boolean,
+                            Page_Number integer, Page_Size integer)
+RETURNS TABLE (Dives integer, Shown_Page integer, Log_ID integer, Log_Dive_Number integer,
+               Log_Date stamp, Log_Dive_Time_In stamp, Log_Country text, Log_Region text,
+               Log_Location text, Log_Depth numeric, Log_Bottom_Time integer, Log_Buddy text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 DECLARE
     diver integer := fnWebSessionDiver(Session_Token);
+    size integer := least(greatest(coalesce(Page_Size, 1), 1), 500);
     direction text := CASE WHEN Descending THEN 'DESC' ELSE 'ASC' END;
     dive_order text := format('l.Log_Date %1$s, l.Log_Dive_Time_In %1$s, l.Log_ID %1$s', direction);
+    total integer;
+    page integer;
+    statement text;
 BEGIN
     IF Sort_Column IS NULL OR Sort_Column NOT IN ('Log_Dive_Number', 'Log_Date', 'Log_Location',
                                                   'Log_Depth', 'Log_Bottom_Time', 'Log_Buddy') THEN
         RAISE EXCEPTION 'The logbook cannot be sorted by %.', Sort_Column
             USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    -- Dive order follows the index; any other column comes first, empty values last.
+    SELECT count(*) INTO total FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3;
+    page := least(greatest(coalesce(Page_Number, 1), 1), greatest((total + size - 1) / size, 1));
+    -- Any other column comes before dive order; each order has its index. Each order's
+    -- statement is prepared once per connection of the site, not planned for every page.
     IF Sort_Column <> 'Log_Date' THEN
-        dive_order := format('l.%I %s NULLS LAST, ', lower(Sort_Column), direction) || dive_order;
+        dive_order := format('l.%I %s, ', lower(Sort_Column), direction) || dive_order;
     END IF;
-    RETURN QUERY EXECUTE
-        'SELECT l.Log_ID, l.Log_Dive_Number, l.Log_Date, l.Log_Dive_Time_In, l.Log_Country::text, '
-        'l.Log_Region::text, l.Log_Location::text, l.Log_Depth, l.Log_Bottom_Time, '
-        'l.Log_Buddy::text FROM tblLog l WHERE l.Diver_ID = $1 AND l.Log_Sync_Status <> 3 '
-        'ORDER BY ' || dive_order || ' OFFSET $2 LIMIT $3'
-    USING diver, greatest(coalesce(Row_Offset, 0), 0), least(greatest(coalesce(Row_Limit, 0), 0), 500);
+    statement := lower(format('web_page_%s_%s', Sort_Column, direction));
+    IF NOT EXISTS (SELECT 1 FROM pg_prepared_statements p WHERE p.name = statement) THEN
+        EXECUTE format(
+            'PREPARE %I (integer, integer, integer, integer, integer) AS '
+            'SELECT $4, $5, l.Log_ID, l.Log_Dive_Number, l.Log_Date, l.Log_Dive_Time_In, '
+            'l.Log_Country::text, l.Log_Region::text, l.Log_Location::text, l.Log_Depth, '
+            'l.Log_Bottom_Time, l.Log_Buddy::text FROM tblLog l '
+            'WHERE l.Diver_ID = $1 AND l.Log_Sync_Status <> 3 ORDER BY %s OFFSET $2 LIMIT $3',
+            statement, dive_order);
+    END IF;
+    RETURN QUERY EXECUTE format('EXECUTE %I(%s, %s, %s, %s, %s)', statement, diver,
+                                (page - 1) * size, size, total, page);
+    IF total = 0 THEN
+        RETURN QUERY SELECT 0, 1, NULL::integer, NULL::integer, NULL::stamp, NULL::stamp,
+                            NULL::text, NULL::text, NULL::text, NULL::numeric, NULL::integer,
+                            NULL::text;
+    END IF;
 END $$;
 
 -- Web site: one of the session's diver's dives; no row for another diver's.

@@ -276,7 +276,8 @@ void TestWeb::loginAndSessionExpiry()
     fixture.central().adminExec(QStringLiteral("UPDATE tblWebSession SET Session_Expires = "
                                                "localtimestamp - interval '1 second'"));
     QVERIFY(!store.session(token));
-    QCOMPARE(thrownKind([&] { store.logCount(token); }), web::WebError::Kind::SessionEnded);
+    QCOMPARE(thrownKind([&] { store.logPage(token, QStringLiteral("Log_Date"), false, 1, 25); }),
+             web::WebError::Kind::SessionEnded);
     QCOMPARE(fixture.get(token, QStringLiteral("/logbook")).header(QStringLiteral("Location")),
              QStringLiteral("/login"));
 
@@ -345,7 +346,11 @@ void TestWeb::webLoginMayOnlyCallWebFunctions()
     REQUIRE_WEB(fixture);
     const int diver = fixture.addDiver(QStringLiteral("alex"));
     fixture.addDive(diver, 1, 0);
-    fixture.store().logCount(fixture.signIn(QStringLiteral("alex"))); // the login works
+    QCOMPARE(fixture.store()
+                 .logPage(fixture.signIn(QStringLiteral("alex")), QStringLiteral("Log_Date"), false,
+                          1, 25)
+                 .dives,
+             1); // the login works
     const QMap<QString, QString> parts = synchronise::fnConnectionParts(fixture.webString());
     const QString name = QStringLiteral("tst_web_direct");
     {
@@ -381,7 +386,7 @@ void TestWeb::diverReachesOnlyOwnDives()
     web::WebStore &store = fixture.store();
 
     QVERIFY(!store.log(bo, alexDive));
-    QCOMPARE(store.logCount(bo), 0);
+    QCOMPARE(store.logPage(bo, QStringLiteral("Log_Date"), false, 1, 25).dives, 0);
     QCOMPARE(thrownKind([&] { store.changeLog(bo, alexDive, goodValues()); }),
              web::WebError::Kind::NotFound);
     QCOMPARE(thrownKind([&] { store.deleteLog(bo, alexDive); }), web::WebError::Kind::NotFound);

@@ -138,24 +138,23 @@ WebResponse Site::logbookPage(const Visit &visit)
     // Newest dives first unless asked otherwise.
     const bool descending = dir.isEmpty() ? request.param(QStringLiteral("sort")).isEmpty()
                                           : dir == QLatin1String("desc");
-    const int count = m_store.logCount(visit.token);
-    const int pages = qMax(1, (count + pageSize - 1) / pageSize);
-    const int page = qBound(1, request.param(QStringLiteral("page")).toInt(), pages);
-    const QList<QSqlRecord> dives = m_store.logPage(visit.token, QLatin1String(sort.column),
-                                                    descending, (page - 1) * pageSize, pageSize);
+    const LogPage shown = m_store.logPage(visit.token, QLatin1String(sort.column), descending,
+                                          request.param(QStringLiteral("page")).toInt(), pageSize);
+    const int pages = qMax(1, (shown.dives + pageSize - 1) / pageSize);
     QString body = QStringLiteral("<div class=\"actions\"><a class=\"button\" href=\"/dive/new\">"
-                                  "Add a dive</a><span class=\"muted\">%1 dives</span></div>")
-                       .arg(count);
-    if (dives.isEmpty()) {
+                                  "Add a dive</a><span class=\"muted\">%1</span></div>")
+                       .arg(shown.dives == 1 ? QStringLiteral("1 dive")
+                                             : QStringLiteral("%1 dives").arg(shown.dives));
+    if (shown.rows.isEmpty()) {
         body += QStringLiteral("<p>Your logbook has no dives yet.</p>");
     } else {
         QString rows;
-        for (const QSqlRecord &dive : dives)
+        for (const QSqlRecord &dive : shown.rows)
             rows += diveRow(dive);
         body += QStringLiteral("<div class=\"scroll\"><table><thead><tr>%1</tr></thead><tbody>%2"
                                "</tbody></table></div>")
                     .arg(headerCells(sort, descending), rows);
-        body += pager(QLatin1String(sort.key), descending, page, pages);
+        body += pager(QLatin1String(sort.key), descending, shown.page, pages);
     }
     return fnHtmlResponse(200, fnPage(QStringLiteral("My logbook"), body, visit.user()));
 }

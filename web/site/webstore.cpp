@@ -191,18 +191,20 @@ bool WebStore::changePassword(const QString &token, const QString &oldPassword,
     return query.next() && query.value(0).toInt() == 0;
 }
 
-int WebStore::logCount(const QString &token)
+LogPage WebStore::logPage(const QString &token, const QString &sortColumn, bool descending,
+                          int page, int pageSize)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT webLog_Count(?::text)"), {token});
-    return query.next() ? query.value(0).toInt() : 0;
-}
-
-QList<QSqlRecord> WebStore::logPage(const QString &token, const QString &sortColumn,
-                                    bool descending, int offset, int limit)
-{
-    return rows(QStringLiteral("SELECT * FROM webLog_List(?::text, ?::text, ?::boolean, "
-                               "?::integer, ?::integer)"),
-                {token, sortColumn, descending, offset, limit});
+    QSqlQuery &query = run(QStringLiteral("SELECT * FROM webLog_Page(?::text, ?::text, ?::boolean, "
+                                          "?::integer, ?::integer)"),
+                           {token, sortColumn, descending, page, pageSize});
+    LogPage shown;
+    while (query.next()) {
+        shown.dives = query.value(0).toInt();
+        shown.page = query.value(1).toInt();
+        if (!query.isNull(2))
+            shown.rows.append(query.record());
+    }
+    return shown;
 }
 
 std::optional<QSqlRecord> WebStore::log(const QString &token, int logId)

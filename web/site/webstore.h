@@ -38,6 +38,15 @@ struct SessionInfo
     bool reviewer = false;
 };
 
+// One page of a diver's logbook: the number of dives, the page shown (a page past the end
+// shows the last one) and its dives.
+struct LogPage
+{
+    int dives = 0;
+    int page = 1;
+    QList<QSqlRecord> rows;
+};
+
 class WebStore
 {
 public:
@@ -54,9 +63,8 @@ public:
     bool changePassword(const QString &token, const QString &oldPassword,
                         const QString &newPassword);
 
-    int logCount(const QString &token);
-    QList<QSqlRecord> logPage(const QString &token, const QString &sortColumn, bool descending,
-                              int offset, int limit);
+    LogPage logPage(const QString &token, const QString &sortColumn, bool descending, int page,
+                    int pageSize);
     std::optional<QSqlRecord> log(const QString &token, int logId);
     // values: in the order of fnDiveFields().
     int addLog(const QString &token, const QVariantList &values);
