@@ -153,6 +153,10 @@ void TestWeb::sessionCookie()
     QVERIFY(!plain.contains(QLatin1String("Secure")));
     QVERIFY(web::fnCookie(web::sessionCookieName, QStringLiteral("abc"), true, 60)
                 .endsWith(QLatin1String("; Secure")));
+    // The session ends on the server; the browser keeps its cookie while it is open.
+    QVERIFY(!web::fnCookie(web::sessionCookieName, QStringLiteral("abc"), false,
+                           web::untilBrowserCloses)
+                 .contains(QLatin1String("Max-Age")));
     const QMap<QString, QString> cookies =
         web::fnParseCookies(QStringLiteral("a=1; thalassix_session=xyz; a=2; broken"));
     QCOMPARE(cookies.value(web::sessionCookieName), QStringLiteral("xyz"));

@@ -7,7 +7,6 @@ namespace web {
 
 namespace {
 
-constexpr int sessionCookieAge = 2 * 60 * 60; // as long as the session lasts idle
 constexpr int loginCookieAge = 60 * 60;
 
 QString loginForm(const QString &csrf, const QString &name)
@@ -70,7 +69,7 @@ WebResponse Site::loginPost(const Visit &visit)
     WebResponse response = fnRedirect(QStringLiteral("/logbook"));
     response.headers.append(
         {QStringLiteral("Set-Cookie"),
-         fnCookie(sessionCookieName, outcome.token, request.secure, sessionCookieAge)});
+         fnCookie(sessionCookieName, outcome.token, request.secure, untilBrowserCloses)});
     response.headers.append(
         {QStringLiteral("Set-Cookie"), fnCookie(loginCookieName, QString(), request.secure, 0)});
     return response;

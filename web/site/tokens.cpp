@@ -25,8 +25,9 @@ bool fnSameToken(const QString &given, const QString &expected)
 
 QString fnCookie(const QString &name, const QString &value, bool secure, int maxAgeSeconds)
 {
-    QString cookie = QStringLiteral("%1=%2; Path=/; Max-Age=%3; HttpOnly; SameSite=Lax")
-                         .arg(name, value, QString::number(maxAgeSeconds));
+    QString cookie = QStringLiteral("%1=%2; Path=/; HttpOnly; SameSite=Lax").arg(name, value);
+    if (maxAgeSeconds != untilBrowserCloses)
+        cookie += QStringLiteral("; Max-Age=%1").arg(maxAgeSeconds);
     if (secure)
         cookie += QStringLiteral("; Secure");
     return cookie;

@@ -18,6 +18,8 @@ QString fnRandomToken();
 bool fnSameToken(const QString &given, const QString &expected);
 
 // The Set-Cookie value of a cookie only the site can read; Secure when reached over TLS.
+// Without an age the browser keeps it until it closes.
+inline constexpr int untilBrowserCloses = -1;
 QString fnCookie(const QString &name, const QString &value, bool secure, int maxAgeSeconds);
 
 // The name=value pairs of a Cookie header.
