@@ -94,6 +94,7 @@ private Q_SLOTS:
     void formsWithoutTokenAreRefused();
     void pagesEscapeWhatTheyShow();
     void invalidDiveIsShownBackNotSaved();
+    void reviewersAcceptAndReject_data();
     void reviewersAcceptAndReject();
 };
 
@@ -665,24 +666,47 @@ void TestWeb::invalidDiveIsShownBackNotSaved()
              web::WebError::Kind::Invalid);
 }
 
+void TestWeb::reviewersAcceptAndReject_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("dive site") << "location"
+                               << "tblLocation";
+    QTest::newRow("region") << "region"
+                            << "tblRegion";
+}
+
 void TestWeb::reviewersAcceptAndReject()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
     WebFixture fixture;
     REQUIRE_WEB(fixture);
     fixture.addDiver(QStringLiteral("rita"), true);
     fixture.addDiver(QStringLiteral("alex"));
     TestCentral &central = fixture.central();
     const auto submit = [&](const QString &name) {
-        const int id = central
-                           .adminValue(QStringLiteral("INSERT INTO tblLocation (Location_Name, "
-                                                      "Location_Author_Name, Location_Overview) "
-                                                      "VALUES (:name, 'Alex <Diver>', 'Coral "
-                                                      "garden') RETURNING Location_ID"),
-                                       {{QStringLiteral("name"), name}})
-                           .toInt();
-        central.adminExec(QStringLiteral("INSERT INTO tblLocationRegion VALUES (:id, 67)"),
-                          {{QStringLiteral("id"), id}});
-        central.adminExec(QStringLiteral("INSERT INTO tblLocation_NEW VALUES (:id)"),
+        int id = 0;
+        if (kind == QLatin1String("location")) {
+            id = central
+                     .adminValue(QStringLiteral("INSERT INTO tblLocation (Location_Name, "
+                                                "Location_Author_Name, Location_Overview) "
+                                                "VALUES (:name, 'Alex <Diver>', 'Coral garden') "
+                                                "RETURNING Location_ID"),
+                                 {{QStringLiteral("name"), name}})
+                     .toInt();
+            central.adminExec(QStringLiteral("INSERT INTO tblLocationRegion VALUES (:id, 67)"),
+                              {{QStringLiteral("id"), id}});
+        } else {
+            id = central
+                     .adminValue(QStringLiteral("INSERT INTO tblRegion (Region_Name, Country_ID, "
+                                                "Region_Author_Name, Region_Overview) VALUES "
+                                                "(:name, 66, 'Alex <Diver>', 'Coral garden') "
+                                                "RETURNING Region_ID"),
+                                 {{QStringLiteral("name"), name}})
+                     .toInt();
+        }
+        central.adminExec(QStringLiteral("INSERT INTO %1_NEW VALUES (:id)").arg(table),
                           {{QStringLiteral("id"), id}});
         return id;
     };
@@ -694,7 +718,7 @@ void TestWeb::reviewersAcceptAndReject()
     QCOMPARE(fixture
                  .post(alex, QStringLiteral("/review"),
                        {{QStringLiteral("csrf"), fixture.csrfOf(alex)},
-                        {QStringLiteral("kind"), QStringLiteral("location")},
+                        {QStringLiteral("kind"), kind},
                         {QStringLiteral("id"), QString::number(kept)},
                         {QStringLiteral("decision"), QStringLiteral("accept")}})
                  .status,
@@ -704,11 +728,12 @@ void TestWeb::reviewersAcceptAndReject()
     const QString list = QString::fromUtf8(fixture.get(rita, QStringLiteral("/review")).body);
     QVERIFY(list.contains(QLatin1String("Shaab Samadai")));
     QVERIFY(list.contains(QLatin1String("Alex &lt;Diver&gt;")));
-    QVERIFY(list.contains(QLatin1String("Marsa Alam")));
+    QVERIFY(list.contains(kind == QLatin1String("location") ? QLatin1String("Marsa Alam")
+                                                            : QLatin1String("Egypt")));
     const auto decide = [&](int id, const char *decision) {
         return fixture.post(rita, QStringLiteral("/review"),
                             {{QStringLiteral("csrf"), fixture.csrfOf(rita)},
-                             {QStringLiteral("kind"), QStringLiteral("location")},
+                             {QStringLiteral("kind"), kind},
                              {QStringLiteral("id"), QString::number(id)},
                              {QStringLiteral("decision"), QLatin1String(decision)}});
     };
@@ -718,15 +743,17 @@ void TestWeb::reviewersAcceptAndReject()
              QStringLiteral("/review?done=reject"));
     QCOMPARE(decide(kept, "reject").header(QStringLiteral("Location")),
              QStringLiteral("/review?done=gone"));
-    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLocation_NEW")), 0);
-    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLocation WHERE Location_ID = "
-                                          ":id"),
-                           {{QStringLiteral("id"), kept}}),
-             1);
-    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLocation WHERE Location_ID = "
-                                          ":id"),
-                           {{QStringLiteral("id"), dropped}}),
-             0);
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM %1_NEW").arg(table)), 0);
+    QCOMPARE(
+        fixture.count(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2_ID = :id").arg(table, table.mid(3)),
+            {{QStringLiteral("id"), kept}}),
+        1);
+    QCOMPARE(
+        fixture.count(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2_ID = :id").arg(table, table.mid(3)),
+            {{QStringLiteral("id"), dropped}}),
+        0);
     // The accepted site is in the public catalogue now.
     QVERIFY(
         QString::fromUtf8(
