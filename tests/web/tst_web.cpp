@@ -94,6 +94,7 @@ private Q_SLOTS:
     void formsWithoutTokenAreRefused();
     void pagesEscapeWhatTheyShow();
     void invalidDiveIsShownBackNotSaved();
+    void profileShowsQualificationsReadOnly();
     void reviewersAcceptAndReject_data();
     void reviewersAcceptAndReject();
 };
@@ -664,6 +665,42 @@ void TestWeb::invalidDiveIsShownBackNotSaved()
                  fixture.store().addLog(token, values);
              }),
              web::WebError::Kind::Invalid);
+}
+
+void TestWeb::profileShowsQualificationsReadOnly()
+{
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    const int diver = fixture.addDiver(QStringLiteral("alex"));
+    const int other = fixture.addDiver(QStringLiteral("bo"));
+    const auto qualify = [&](int who, int qualification, const QString &centre) {
+        fixture.central().adminExec(
+            QStringLiteral("INSERT INTO tblDiverQualification (Diver_ID, Qualification_ID, "
+                           "DiverQualification_Number, DiverQualification_Certificate_Date, "
+                           "DiverQualification_Centre_Name) VALUES (:diver, :qualification, "
+                           "'A-1', '2019-07-14', :centre)"),
+            {{QStringLiteral("diver"), who},
+             {QStringLiteral("qualification"), qualification},
+             {QStringLiteral("centre"), centre}});
+    };
+    qualify(diver, 2, QStringLiteral("Reef & <Wreck> Divers"));
+    qualify(other, 1, QStringLiteral("Somebody Else's Centre"));
+    const QString token = fixture.signIn(QStringLiteral("alex"));
+    const web::WebResponse page = fixture.get(token, QStringLiteral("/profile"));
+    QCOMPARE(page.status, 200);
+    const QString html = QString::fromUtf8(page.body);
+    QVERIFY(html.contains(QLatin1String("alex@example.org")));
+    QVERIFY(html.contains(QLatin1String("Open Water Diver")));
+    QVERIFY(html.contains(QLatin1String("2019-07-14")));
+    QVERIFY(html.contains(QLatin1String("Reef &amp; &lt;Wreck&gt; Divers")));
+    QVERIFY(!html.contains(QLatin1String("Somebody Else")));
+    // Nothing on the page changes the profile: its only form is the menu's log out.
+    QCOMPARE(html.count(QLatin1String("<form")), 1);
+    QCOMPARE(fixture
+                 .post(token, QStringLiteral("/profile"),
+                       {{QStringLiteral("csrf"), fixture.csrfOf(token)}})
+                 .status,
+             404);
 }
 
 void TestWeb::reviewersAcceptAndReject_data()
