@@ -23,10 +23,9 @@ import urllib.parse
 import urllib.request
 
 from selenium import webdriver
-from selenium.common.exceptions import NoAlertPresentException
+from selenium.common.exceptions import NoAlertPresentException, WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 HOSTILE = "<script>alert(1)</script>"
@@ -190,7 +189,16 @@ class BrowserTest(unittest.TestCase):
         """Clicks and waits for the next page to replace this one."""
         page = self.browser.find_element(By.TAG_NAME, "html")
         element.click()
-        WebDriverWait(self.browser, 20).until(expected_conditions.staleness_of(page))
+
+        def replaced(_):
+            # Chromium reports the old page's element as stale or as not in the document.
+            try:
+                page.is_enabled()
+                return False
+            except WebDriverException:
+                return True
+
+        WebDriverWait(self.browser, 20).until(replaced)
 
     def submit(self):
         self.click(self.browser.find_element(By.CSS_SELECTOR, "main button[type=submit]"))
