@@ -1,0 +1,112 @@
+#include "webfixture.h"
+
+#include "sync/remoteconnection.h"
+
+namespace webtest {
+
+WebFixture::WebFixture()
+{
+    const QString server = qEnvironmentVariable("THALASSIX_CENTRAL_WEB");
+    if (!m_central.ready() || server.isEmpty())
+        return;
+    QMap<QString, QString> parts = synchronise::fnConnectionParts(server);
+    parts.insert(
+        QStringLiteral("dbname"),
+        synchronise::fnConnectionParts(m_central.sharedString()).value(QStringLiteral("dbname")));
+    QStringList pairs;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        pairs.append(it.key() + QLatin1Char('=') + it.value());
+    m_webString = pairs.join(QLatin1Char(' '));
+    m_store = std::make_unique<web::WebStore>(m_webString);
+    m_site = std::make_unique<web::Site>(*m_store);
+}
+
+int WebFixture::addDiver(const QString &userName, bool reviewer)
+{
+    const int diverId =
+        m_central
+            .adminValue(QStringLiteral("INSERT INTO tblDiver (Diver_First_Name, Diver_Last_Name, "
+                                       "Diver_Email) VALUES (:name, 'Diver', :email) "
+                                       "RETURNING Diver_ID"),
+                        {{QStringLiteral("name"), userName},
+                         {QStringLiteral("email"), QString(userName + "@example.org")}})
+            .toInt();
+    m_central.adminExec(
+        QStringLiteral("INSERT INTO tblLogin (Diver_ID, Login_Username, Login_Password) "
+                       "VALUES (:diver, :name, crypto.crypt(:password, crypto.gen_salt('bf', 4)))"),
+        {{QStringLiteral("diver"), diverId},
+         {QStringLiteral("name"), userName},
+         {QStringLiteral("password"), password}});
+    m_central.adminExec(QStringLiteral("INSERT INTO tblChange VALUES ('tblLog', :diver, "
+                                       "'2020-01-01 00:00:00')"),
+                        {{QStringLiteral("diver"), diverId}});
+    if (reviewer)
+        m_central.adminExec(QStringLiteral("INSERT INTO tblWebReviewer SELECT Login_ID FROM "
+                                           "tblLogin WHERE Diver_ID = :diver"),
+                            {{QStringLiteral("diver"), diverId}});
+    return diverId;
+}
+
+QString WebFixture::signIn(const QString &userName)
+{
+    const web::LoginOutcome outcome =
+        m_store->login(userName, password, QStringLiteral("192.0.2.1"));
+    if (outcome.result != web::LoginOutcome::Result::SignedIn)
+        qFatal("%s could not sign in", qPrintable(userName));
+    return outcome.token;
+}
+
+QString WebFixture::csrfOf(const QString &token)
+{
+    return m_store->session(token).value_or(web::SessionInfo{}).csrf;
+}
+
+int WebFixture::addDive(int diverId, int number, int status, const QString &buddy)
+{
+    return m_central
+        .adminValue(QStringLiteral("INSERT INTO tblLog (Diver_ID, Log_Dive_Number, Log_Date, "
+                                   "Log_Depth, Log_Bottom_Time, Log_Buddy, Log_Sync_Status, "
+                                   "Change_DateTime) VALUES (:diver, :number, "
+                                   "'2024-01-01'::timestamp + make_interval(days => :day), "
+                                   ":depth, 40, :buddy, :status, '2024-06-01') "
+                                   "RETURNING Log_ID"),
+                    {{QStringLiteral("diver"), diverId},
+                     {QStringLiteral("number"), number},
+                     {QStringLiteral("day"), number},
+                     {QStringLiteral("depth"), number + 10},
+                     {QStringLiteral("buddy"), buddy},
+                     {QStringLiteral("status"), status}})
+        .toInt();
+}
+
+web::WebResponse WebFixture::get(const QString &token, const QString &path,
+                                 const QMap<QString, QString> &params)
+{
+    web::WebRequest request;
+    request.path = path;
+    request.params = params;
+    if (!token.isEmpty())
+        request.cookies.insert(web::sessionCookieName, token);
+    request.clientAddress = QStringLiteral("192.0.2.1");
+    return m_site->handle(request);
+}
+
+web::WebResponse WebFixture::post(const QString &token, const QString &path,
+                                  const QMap<QString, QString> &fields)
+{
+    web::WebRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = path;
+    request.params = fields;
+    if (!token.isEmpty())
+        request.cookies.insert(web::sessionCookieName, token);
+    request.clientAddress = QStringLiteral("192.0.2.1");
+    return m_site->handle(request);
+}
+
+int WebFixture::count(const QString &sql, const QVariantMap &params)
+{
+    return m_central.adminValue(sql, params).toInt();
+}
+
+} // namespace webtest

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "diveform.h"
+#include "exchange.h"
+#include "html.h"
+#include "webstore.h"
+
+#include <optional>
+
+// The web site: answers each request with a page, a redirect or a refusal. Pages that
+// show or change a diver's data need a session; every form that changes something
+// carries the session's CSRF token (the login form one of its own).
+namespace web {
+
+class Site
+{
+public:
+    explicit Site(WebStore &store) : m_store(store) {}
+
+    // Never throws: failures become error pages.
+    WebResponse handle(const WebRequest &request);
+
+    static constexpr int pageSize = 25;
+
+private:
+    struct Visit
+    {
+        const WebRequest &request;
+        QString token;
+        std::optional<SessionInfo> session;
+        PageUser user() const;
+    };
+
+    WebResponse route(Visit &visit);
+    WebResponse routePrivate(Visit &visit, const QStringList &parts);
+
+    WebResponse loginPage(const Visit &visit, const QStringList &problems = {});
+    WebResponse loginPost(const Visit &visit);
+    WebResponse logoutPost(const Visit &visit);
+    WebResponse passwordPage(const Visit &visit, const QStringList &problems = {},
+                             const QString &notice = {});
+    WebResponse passwordPost(const Visit &visit);
+
+    WebResponse logbookPage(const Visit &visit);
+    WebResponse divePage(const Visit &visit, int logId);
+    // Without a typed form, a new dive's defaults or the stored dive.
+    WebResponse diveFormPage(const Visit &visit, int logId,
+                             const std::optional<DiveForm> &typed = std::nullopt,
+                             const QStringList &problems = {});
+    WebResponse diveFormPost(const Visit &visit, int logId);
+    WebResponse deletePage(const Visit &visit, int logId);
+    WebResponse deletePost(const Visit &visit, int logId);
+
+    WebResponse profilePage(const Visit &visit);
+    WebResponse cataloguePage(const Visit &visit);
+    WebResponse reviewPage(const Visit &visit);
+    WebResponse reviewPost(const Visit &visit);
+
+    WebStore &m_store;
+};
+
+// Small answers shared by the pages.
+WebResponse fnHtmlResponse(int status, const QString &html);
+WebResponse fnRedirect(const QString &location);
+WebResponse fnMessagePage(int status, const QString &title, const QString &message,
+                          const PageUser &user);
+
+} // namespace web

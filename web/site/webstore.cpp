@@ -1,0 +1,285 @@
+#include "webstore.h"
+
+#include "sync/remoteconnection.h"
+#include "weberror.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QThread>
+
+namespace web {
+
+namespace {
+
+QAtomicInt storeCount;
+
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value);
+}
+
+// The server's own sentence: the first line of its message without the severity.
+QString serverSentence(const QSqlError &error)
+{
+    QString message = error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (message.startsWith(QLatin1String("ERROR:")))
+        message = message.mid(6).trimmed();
+    return message;
+}
+
+WebError errorOf(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    using Kind = WebError::Kind;
+    if (state == QLatin1String("28000"))
+        return WebError(Kind::SessionEnded, serverSentence(error));
+    if (state == QLatin1String("42501"))
+        return WebError(Kind::Refused, serverSentence(error));
+    if (state == QLatin1String("P0002"))
+        return WebError(Kind::NotFound, serverSentence(error));
+    if (state.startsWith(QLatin1String("22")) || state == QLatin1String("23502"))
+        return WebError(Kind::Invalid, serverSentence(error));
+    qWarning("thalassix-web: %s", qPrintable(error.text()));
+    return WebError(Kind::Unavailable,
+                    QStringLiteral("The internet logbook cannot answer just now. Please try "
+                                   "again in a moment."));
+}
+
+} // namespace
+
+WebStore::WebStore(const QString &connectionString)
+    : m_connectionString(connectionString),
+      m_prefix(QStringLiteral("thalassix-web-%1-").arg(storeCount.fetchAndAddRelaxed(1)))
+{
+}
+
+WebStore::~WebStore()
+{
+    m_threads.clear();
+    const QStringList names = QSqlDatabase::connectionNames();
+    // The server's threads have ended by now; their connections close as they go.
+    for (const QString &name : names)
+        if (name.startsWith(m_prefix))
+            QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase WebStore::connection()
+{
+    const QString name = m_prefix + QString::number(quintptr(QThread::currentThreadId()), 16);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() || db.open())
+            return db;
+        throw errorOf(db.lastError());
+    }
+    QMap<QString, QString> parts = synchronise::fnConnectionParts(m_connectionString);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(parts.take(QStringLiteral("host")));
+    if (parts.contains(QStringLiteral("port")))
+        db.setPort(parts.take(QStringLiteral("port")).toInt());
+    db.setDatabaseName(parts.take(QStringLiteral("dbname")));
+    db.setUserName(parts.take(QStringLiteral("user")));
+    db.setPassword(parts.take(QStringLiteral("password")));
+    // A page waits a few seconds at most for the database.
+    parts.insert(QStringLiteral("connect_timeout"), QStringLiteral("5"));
+    parts.insert(QStringLiteral("options"), QStringLiteral("-c statement_timeout=5000"));
+    QStringList options;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        options.append(it.key() + QLatin1Char('=') +
+                       synchronise::fnQuotedConnectionValue(it.value()));
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open())
+        throw errorOf(db.lastError());
+    return db;
+}
+
+WebStore::PreparedQueries &WebStore::preparedQueries()
+{
+    const std::lock_guard<std::mutex> lock(m_threadsMutex);
+    std::unique_ptr<PreparedQueries> &queries = m_threads[QThread::currentThreadId()];
+    if (!queries)
+        queries = std::make_unique<PreparedQueries>();
+    return *queries;
+}
+
+QSqlQuery &WebStore::run(const QString &sql, const QVariantList &values)
+{
+    QSqlDatabase db = connection();
+    PreparedQueries &prepared = preparedQueries();
+    auto found = prepared.find(sql);
+    if (found == prepared.end()) {
+        QSqlQuery query(db);
+        if (!query.prepare(sql))
+            throw errorOf(query.lastError());
+        found = prepared.emplace(sql, std::move(query));
+    }
+    QSqlQuery &query = *found;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        // A lost connection is opened afresh, and its statements prepared again, by the
+        // next request.
+        if (error.type() == QSqlError::ConnectionError) {
+            prepared.clear();
+            db.close();
+        }
+        throw errorOf(error);
+    }
+    return query;
+}
+
+QList<QSqlRecord> WebStore::rows(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &query = run(sql, values);
+    QList<QSqlRecord> list;
+    while (query.next())
+        list.append(query.record());
+    return list;
+}
+
+LoginOutcome WebStore::login(const QString &name, const QString &password, const QString &address)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT Outcome, Wait_Seconds, Session_Token, "
+                                          "Session_CSRF FROM webLogin(?::text, ?::text, ?::text)"),
+                           {text(name), text(password), text(address)});
+    LoginOutcome outcome;
+    if (!query.next())
+        return outcome;
+    const int result = query.value(0).toInt();
+    outcome.result = result == 0   ? LoginOutcome::Result::SignedIn
+                     : result == 2 ? LoginOutcome::Result::Wait
+                                   : LoginOutcome::Result::Wrong;
+    outcome.waitSeconds = query.value(1).toInt();
+    outcome.token = query.value(2).toString();
+    outcome.csrf = query.value(3).toString();
+    return outcome;
+}
+
+std::optional<SessionInfo> WebStore::session(const QString &token)
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    QSqlQuery &query = run(QStringLiteral("SELECT Login_ID, Diver_ID, Login_Username, Diver_Name, "
+                                          "Session_CSRF, Reviewer FROM webSession(?::text)"),
+                           {token});
+    if (!query.next())
+        return std::nullopt;
+    SessionInfo info;
+    info.loginId = query.value(0).toInt();
+    info.diverId = query.value(1).toInt();
+    info.userName = query.value(2).toString();
+    info.diverName = query.value(3).toString();
+    info.csrf = query.value(4).toString();
+    info.reviewer = query.value(5).toBool();
+    return info;
+}
+
+void WebStore::logout(const QString &token)
+{
+    run(QStringLiteral("SELECT webLogout(?::text)"), {token});
+}
+
+bool WebStore::changePassword(const QString &token, const QString &oldPassword,
+                              const QString &newPassword)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT webPassword_Change(?::text, ?::text, ?::text)"),
+                           {token, text(oldPassword), text(newPassword)});
+    return query.next() && query.value(0).toInt() == 0;
+}
+
+LogPage WebStore::logPage(const QString &token, const QString &sortColumn, bool descending,
+                          int page, int pageSize)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT * FROM webLog_Page(?::text, ?::text, ?::boolean, "
+                                          "?::integer, ?::integer)"),
+                           {token, sortColumn, descending, page, pageSize});
+    LogPage shown;
+    while (query.next()) {
+        shown.dives = query.value(0).toInt();
+        shown.page = query.value(1).toInt();
+        if (!query.isNull(2))
+            shown.rows.append(query.record());
+    }
+    return shown;
+}
+
+std::optional<QSqlRecord> WebStore::log(const QString &token, int logId)
+{
+    const QList<QSqlRecord> found =
+        rows(QStringLiteral("SELECT * FROM webLog_Get(?::text, ?::integer)"), {token, logId});
+    return found.isEmpty() ? std::nullopt : std::optional<QSqlRecord>(found.first());
+}
+
+namespace {
+
+// The typed parameters of a dive, in the order of fnDiveFields().
+const QString diveParameters =
+    QStringLiteral("?::integer, ?::stamp, ?::stamp, ?::integer, ?::numeric, ?::integer, "
+                   "?::integer, ?::text, ?::text, ?::text, ?::text, ?::text, ?::text, ?::text");
+
+} // namespace
+
+int WebStore::addLog(const QString &token, const QVariantList &values)
+{
+    QSqlQuery &query = run(QStringLiteral("SELECT webLog_Insert(?::text, %1)").arg(diveParameters),
+                           QVariantList{token} + values);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void WebStore::changeLog(const QString &token, int logId, const QVariantList &values)
+{
+    run(QStringLiteral("SELECT webLog_Update(?::text, ?::integer, %1)").arg(diveParameters),
+        QVariantList{token, logId} + values);
+}
+
+void WebStore::deleteLog(const QString &token, int logId)
+{
+    run(QStringLiteral("SELECT webLog_Delete(?::text, ?::integer)"), {token, logId});
+}
+
+std::optional<QSqlRecord> WebStore::profile(const QString &token)
+{
+    const QList<QSqlRecord> found =
+        rows(QStringLiteral("SELECT * FROM webProfile(?::text)"), {token});
+    return found.isEmpty() ? std::nullopt : std::optional<QSqlRecord>(found.first());
+}
+
+QList<QSqlRecord> WebStore::qualifications(const QString &token)
+{
+    return rows(QStringLiteral("SELECT * FROM webQualifications(?::text)"), {token});
+}
+
+QList<QSqlRecord> WebStore::countries(const QString &search)
+{
+    return rows(QStringLiteral("SELECT * FROM webCatalogue_Countries(?::text)"), {text(search)});
+}
+
+QList<QSqlRecord> WebStore::regions(const QString &search)
+{
+    return rows(QStringLiteral("SELECT * FROM webCatalogue_Regions(?::text)"), {text(search)});
+}
+
+QList<QSqlRecord> WebStore::sites(const QString &search, int limit)
+{
+    return rows(QStringLiteral("SELECT * FROM webCatalogue_Sites(?::text, ?::integer)"),
+                {text(search), limit});
+}
+
+QList<QSqlRecord> WebStore::reviewList(const QString &token)
+{
+    return rows(QStringLiteral("SELECT * FROM webReview_List(?::text)"), {token});
+}
+
+bool WebStore::decide(const QString &token, const QString &kind, int entryId, bool accept)
+{
+    QSqlQuery &query =
+        run(QStringLiteral("SELECT webReview_Decide(?::text, ?::text, ?::integer, ?::boolean)"),
+            {token, kind, entryId, accept});
+    return query.next() && query.value(0).toBool();
+}
+
+} // namespace web
