@@ -85,6 +85,8 @@ class Installation:
             db.execute("UPDATE tblDiver SET Country_ID = 66, Diver_First_Name = ?, "
                        "Diver_Last_Name = 'Marlin', Diver_Email = ?",
                        (name.capitalize(), name + "@example.org"))
+            # New dives, as the log entry editor leaves them until they go up.
+            db.execute("UPDATE tblLog SET Log_Sync_Status = 1")
 
     def local(self):
         return sqlite3.connect(self.file)
@@ -148,17 +150,8 @@ class BrowserTest(unittest.TestCase):
         cls.central.owner("UPDATE tblLogin SET Login_Password = "
                           "crypto.crypt(:'password', crypto.gen_salt('bf', 4));",
                           password=PASSWORD)
-        # The dives to change and delete: uploaded by the desktop's dive-log step when this
-        # build has it, else placed as an earlier upload would have left them.
-        cls.desktop_uploads = (cls.alex.value("SELECT count(*) FROM tblLog WHERE Log_ID > 0")
-                               == 3)
-        if not cls.desktop_uploads:
-            cls.central.owner(
-                "INSERT INTO tblLog (Diver_ID, Log_Dive_Number, Log_Date, Log_Depth, "
-                "Log_Bottom_Time, Log_Buddy, Log_Sync_Status, Change_DateTime) "
-                "SELECT :'diver', n, '2024-03-01'::timestamp + make_interval(days => n), "
-                "12 + n, 40, 'Sam', 0, '2024-03-10' FROM generate_series(1, 3) n;",
-                diver=cls.alex_id)
+        # The dives to change and delete: the logbook's three, uploaded by the first run.
+        assert cls.alex.value("SELECT count(*) FROM tblLog WHERE Log_ID > 0") == 3
         ids = cls.central.owner("SELECT Log_ID FROM tblLog WHERE Diver_ID = :'diver' "
                                 "ORDER BY Log_ID;", diver=cls.alex_id).split()
         cls.changed_id, cls.deleted_id = int(ids[0]), int(ids[1])
@@ -278,8 +271,6 @@ class BrowserTest(unittest.TestCase):
         self.browser.set_window_size(1024, 860)
 
     def test_2_desktop_synchronisation_brings_the_three_changes_down(self):
-        if not self.desktop_uploads:
-            self.skipTest("this build's desktop synchronisation has no dive-log step yet")
         self.alex.sync()
         logs = self.alex.value("SELECT group_concat(Log_ID) FROM (SELECT Log_ID FROM tblLog "
                                "ORDER BY Log_ID)")
@@ -331,8 +322,7 @@ class BrowserTest(unittest.TestCase):
             "WHERE g.Login_Username = 'bo';"), "0")
 
     def share_dive_site(self):
-        """The author's desktop shares a dive site; submitted directly when this build's
-        synchronisation does not publish yet, as the desktop's publishing step would."""
+        """The author's desktop shares a dive site and its next run submits it."""
         with self.alex.local() as db:
             db.execute("INSERT INTO tblLocation (Location_ID, Location_Name, LocationType_ID, "
                        "Location_Publish, Location_Published, Location_Author_ID, "
@@ -346,29 +336,7 @@ class BrowserTest(unittest.TestCase):
         found = self.central.owner("SELECT l.Location_ID FROM tblLocation l JOIN tblLocation_NEW "
                                    "n USING (Location_ID) WHERE l.Location_Author_ID = :'a' AND "
                                    "l.Location_Seq = :'s';", a=self.alex_id, s=seq)
-        self.__class__.published_by_desktop = bool(found)
-        if not found:
-            key = self.central.owner("SELECT fnIssueSyncKey(:'a');", a=self.alex_id)
-            found = sql(self.central.shared,
-                        "SELECT procLocation_New_Insert(Location_ID => 0, Location_Seq => :'s', "
-                        "LocationType_ID => 1, Location_Name => 'Shaab Samadai', "
-                        "Location_Latitude => '24.98 N', Location_Longitude => '34.99 E', "
-                        "Location_Depth => 20, Location_Level => 1, Location_Drift => false, "
-                        "Location_Night => false, Location_Snorkel => true, "
-                        "Location_Depth_Text => NULL, Location_Visibility => NULL, "
-                        "Location_Access => 1, Location_Dive_Plan => NULL, "
-                        "Location_Conditions => NULL, "
-                        "Location_Overview => 'Horseshoe reef where dolphins rest.', "
-                        "Location_What_To_See => NULL, Location_How_To_Get_There => NULL, "
-                        "Location_Author_ID => :'a', Sync_Key => :'k', "
-                        "Location_Author_Name => 'Alex Marlin', "
-                        "Location_Author_Email => 'alex@example.org', "
-                        "Location_Author_WWW => NULL, Location_Author_Facebook => NULL, "
-                        "Location_Author_YouTube => NULL, Location_Author_Twitter => NULL, "
-                        "Location_Author_LinkedIn => NULL, Location_Author_Flickr => NULL, "
-                        "Region_ID => 1, Region_Seq => 1, Region_Name => 'Ras Mohammed', "
-                        "Country_ID => 66, Location_Map => NULL);",
-                        s=seq, a=self.alex_id, k=key)
+        self.assertTrue(found, "the desktop's run did not submit the shared dive site")
         return int(found)
 
     def test_5_reviewer_accepts_a_shared_dive_site(self):
@@ -398,12 +366,8 @@ class BrowserTest(unittest.TestCase):
     def test_6_accepted_site_reaches_the_installations(self):
         other = Installation(self.folder.name, "bea", self.central)
         other.sync()
-        if other.value("SELECT count(*) FROM tblLocation WHERE Location_ID = 179") == 0:
-            self.skipTest("this build's synchronisation does not download dive sites yet")
         self.assertEqual(other.value("SELECT Location_Name FROM tblLocation WHERE "
                                      "Location_ID = ?", self.accepted_id), "Shaab Samadai")
-        if not self.published_by_desktop:
-            self.skipTest("this build's synchronisation does not publish shared places yet")
         self.alex.sync()
         self.assertEqual(self.alex.value("SELECT Location_ID FROM tblLocation WHERE "
                                          "Location_Seq = ?", self.shared_seq), self.accepted_id)
