@@ -124,7 +124,7 @@ QHash<qint64, qint64> copyRows(const QString &table)
         foundation::fnLocalInteger(QStringLiteral("SELECT MAX(%1_Seq) FROM %2").arg(entity, table));
     QHash<qint64, qint64> seqs;
     QSqlQuery read =
-        synchronise::fnRemoteRows(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) +
+        foundation::fnRemoteRows(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) +
                                   QStringLiteral(" FROM ") + table);
     while (read.next()) {
         for (int i = 0; i < kinds.size(); ++i)
@@ -148,7 +148,7 @@ void floorCopy()
     QSqlQuery link = prepared(QStringLiteral("INSERT INTO tblLocationRegion (Location_Seq, "
                                              "Region_Seq, Location_ID, Region_ID) VALUES "
                                              "(:ls, :rs, :l, :r)"));
-    QSqlQuery read = synchronise::fnRemoteRows(
+    QSqlQuery read = foundation::fnRemoteRows(
         QStringLiteral("SELECT Location_ID, Region_ID FROM tblLocationRegion"));
     while (read.next()) {
         const qint64 site = read.value(0).toLongLong();

@@ -58,6 +58,11 @@ QSqlQuery fnLocalRows(const QString &sql, const QVariantMap &params)
     return prepared(QLatin1String(localConnection), sql, params);
 }
 
+QSqlQuery fnRemoteRows(const QString &sql, const QVariantMap &params)
+{
+    return prepared(QLatin1String(remoteConnection), sql, params);
+}
+
 int fnLocalInteger(const QString &sql, const QVariantMap &params)
 {
     return firstInteger(QLatin1String(localConnection), sql, params);

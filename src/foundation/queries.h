@@ -18,9 +18,10 @@ inline constexpr const char *remoteConnection = "DB_SQL_THALASSIX";
 QSqlQuery fnNewLocalQuery();
 QSqlQuery fnNewRemoteQuery();
 
-// A forward-only query on the local database, run with its ":name" parameters.
-// Throws platform::DbError when the database refuses it.
+// A forward-only query on the local database or the internet logbook, run with its ":name"
+// parameters. Throws platform::DbError when the database refuses it.
 QSqlQuery fnLocalRows(const QString &sql, const QVariantMap &params = {});
+QSqlQuery fnRemoteRows(const QString &sql, const QVariantMap &params = {});
 
 // First column of the first row; 0 or empty when there is no row or the value is
 // empty. SQL errors and values that do not convert throw platform::DbError.

@@ -26,26 +26,14 @@ TValueKind kindOf(const QString &centralType)
 
 } // namespace
 
-QSqlQuery fnRemoteRows(const QString &sql, const QVariantMap &params)
-{
-    QSqlQuery query = foundation::fnNewRemoteQuery();
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw platform::DbError(query.lastError().text(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    platform::execOrThrow(query);
-    return query;
-}
-
 QVector<TCentralColumn> fnCentralColumns(const QString &table)
 {
     // information_schema gives a domain column (the central stamp) its base type.
-    QSqlQuery query =
-        fnRemoteRows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
-                                    "WHERE table_schema = 'public' AND table_name = :table "
-                                    "ORDER BY ordinal_position"),
-                     {{QStringLiteral("table"), table.toLower()}});
+    QSqlQuery query = foundation::fnRemoteRows(
+        QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                       "WHERE table_schema = 'public' AND table_name = :table "
+                       "ORDER BY ordinal_position"),
+        {{QStringLiteral("table"), table.toLower()}});
     QVector<TCentralColumn> columns;
     while (query.next())
         columns.append({query.value(0).toString().toLower(), kindOf(query.value(1).toString())});

@@ -38,10 +38,6 @@ QStringList fnLocalColumns(const QString &table);
 // A table or column name as an SQL identifier, whatever it holds.
 QString fnQuotedName(const QString &name);
 
-// A forward-only query on the internet logbook, run with its ":name" parameters. Throws
-// platform::DbError when the server refuses it.
-QSqlQuery fnRemoteRows(const QString &sql, const QVariantMap &params = {});
-
 // A change time as whole milliseconds, the precision both sides keep, so that equal stamps
 // compare equal whichever arithmetic produced them.
 qint64 fnStampMilliseconds(double days);

@@ -69,27 +69,32 @@ QMap<QString, QString> fnConnectionParts(const QString &connectionString)
     return parts;
 }
 
-bool fnOpenRemoteConnection(const QString &connectionString)
+QSqlDatabase fnAddPostgresConnection(const QString &name, const QString &connectionString,
+                                     int connectSeconds)
 {
-    subCloseRemoteConnection();
     QMap<QString, QString> parts = fnConnectionParts(connectionString);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), remoteName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(parts.take(QStringLiteral("host")));
     if (parts.contains(QStringLiteral("port")))
         db.setPort(parts.take(QStringLiteral("port")).toInt());
     db.setDatabaseName(parts.take(QStringLiteral("dbname")));
     db.setUserName(parts.take(QStringLiteral("user")));
     db.setPassword(parts.take(QStringLiteral("password")));
-    // The connection's time-outs: 30 seconds to connect, 5 for a statement.
     if (!parts.contains(QStringLiteral("connect_timeout")))
-        parts.insert(QStringLiteral("connect_timeout"), QStringLiteral("30"));
+        parts.insert(QStringLiteral("connect_timeout"), QString::number(connectSeconds));
     if (!parts.contains(QStringLiteral("options")))
         parts.insert(QStringLiteral("options"), QStringLiteral("-c statement_timeout=5000"));
     QStringList options;
     for (auto it = parts.cbegin(); it != parts.cend(); ++it)
         options.append(it.key() + QLatin1Char('=') + fnQuotedConnectionValue(it.value()));
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    return db.open();
+    return db;
+}
+
+bool fnOpenRemoteConnection(const QString &connectionString)
+{
+    subCloseRemoteConnection();
+    return fnAddPostgresConnection(remoteName, connectionString, 30).open();
 }
 
 void subCloseRemoteConnection()

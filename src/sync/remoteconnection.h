@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSqlDatabase>
 #include <QString>
 
 namespace synchronise {
@@ -12,6 +13,12 @@ QMap<QString, QString> fnConnectionParts(const QString &connectionString);
 
 // A value as libpq reads it back: quoted, with quotes and backslashes escaped.
 QString fnQuotedConnectionValue(const QString &value);
+
+// A PostgreSQL connection of the given name made from the connection string, not yet open.
+// Unless the string says otherwise, connecting waits `connectSeconds` at most and a
+// statement 5 seconds.
+QSqlDatabase fnAddPostgresConnection(const QString &name, const QString &connectionString,
+                                     int connectSeconds);
 
 // Opens the internet-logbook connection DB_SQL_THALASSIX from the connection string; false
 // when the server cannot be reached or refuses the login. The password is handed to the

@@ -75,22 +75,8 @@ QSqlDatabase WebStore::connection()
             return db;
         throw errorOf(db.lastError());
     }
-    QMap<QString, QString> parts = synchronise::fnConnectionParts(m_connectionString);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(parts.take(QStringLiteral("host")));
-    if (parts.contains(QStringLiteral("port")))
-        db.setPort(parts.take(QStringLiteral("port")).toInt());
-    db.setDatabaseName(parts.take(QStringLiteral("dbname")));
-    db.setUserName(parts.take(QStringLiteral("user")));
-    db.setPassword(parts.take(QStringLiteral("password")));
     // A page waits a few seconds at most for the database.
-    parts.insert(QStringLiteral("connect_timeout"), QStringLiteral("5"));
-    parts.insert(QStringLiteral("options"), QStringLiteral("-c statement_timeout=5000"));
-    QStringList options;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-        options.append(it.key() + QLatin1Char('=') +
-                       synchronise::fnQuotedConnectionValue(it.value()));
-    db.setConnectOptions(options.join(QLatin1Char(';')));
+    QSqlDatabase db = synchronise::fnAddPostgresConnection(name, m_connectionString, 5);
     if (!db.open())
         throw errorOf(db.lastError());
     return db;
