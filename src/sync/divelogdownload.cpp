@@ -1,5 +1,6 @@
 #include "divelogstep.h"
 
+#include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/localstatements.h"
 #include "engine/recalculation.h"
@@ -111,16 +112,15 @@ void TDiveLogStep::takeCentralChanges(const QVector<CentralLog> &logs, double ru
 void TDiveLogStep::takeCentralDeletions(const QVector<CentralLog> &logs)
 {
     engine::BatchStatement remove(QStringLiteral("DELETE FROM tblLog WHERE Log_ID = ?"));
-    int done = 0;
-    const int total = int(std::count_if(logs.cbegin(), logs.cend(),
-                                        [](const CentralLog &log) { return log.status == 3; }));
-    m_view.setDetail(0, total);
+    TDetailProgress progress(
+        m_view, int(std::count_if(logs.cbegin(), logs.cend(),
+                                  [](const CentralLog &log) { return log.status == 3; })));
     for (const CentralLog &log : logs) {
         if (log.status != 3)
             continue;
         remove.bind(0, log.id);
         remove.exec();
-        m_view.setDetail(++done, total);
+        progress.step();
     }
 }
 
@@ -142,12 +142,10 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
                                          .arg(written.join(QStringLiteral(" = ?, "))));
 
     QHash<int, KnownLog> known = knownLogs();
-    const int total = int(logs.size());
-    m_view.setDetail(0, total);
-    for (int n = 0; n < total; ++n) {
-        const CentralLog &log = logs.at(n);
+    TDetailProgress progress(m_view, int(logs.size()));
+    for (const CentralLog &log : logs) {
         if (log.status == 3) {
-            m_view.setDetail(n + 1, total);
+            progress.step();
             continue;
         }
         QVariantList values = log.values;
@@ -175,7 +173,7 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
             overwrite.exec();
         }
         addPlace(log);
-        m_view.setDetail(n + 1, total);
+        progress.step();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "divelogstep.h"
 
+#include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
 #include "engine/localstatements.h"
@@ -120,13 +121,13 @@ void TDiveLogStep::sendLocalDeletions()
         QStringLiteral("SELECT Log_ID FROM tblLog WHERE Log_Sync_Status = 3 ORDER BY Log_ID"));
     while (query.next())
         ids.append(query.value(0).toInt());
-    m_view.setDetail(0, int(ids.size()));
-    for (int i = 0; i < ids.size(); ++i) {
-        if (ids.at(i) != 0)
+    TDetailProgress progress(m_view, int(ids.size()));
+    for (const int id : ids) {
+        if (id != 0)
             m_procedures.call(
                 QStringLiteral("procLogbook_Delete"),
-                {{QStringLiteral("Diver_ID"), m_diverId}, {QStringLiteral("Log_ID"), ids.at(i)}});
-        m_view.setDetail(i + 1, int(ids.size()));
+                {{QStringLiteral("Diver_ID"), m_diverId}, {QStringLiteral("Log_ID"), id}});
+        progress.step();
     }
     execLocal(QStringLiteral("DELETE FROM tblLog WHERE Log_Sync_Status = 3"));
 }
@@ -146,7 +147,7 @@ void TDiveLogStep::sendLocalChanges()
         "SELECT Log_Seq FROM tblLog WHERE Log_Sync_Status IN (1, 2) ORDER BY Log_ID, Log_Seq"));
     while (order.next())
         pending.append(order.value(0).toLongLong());
-    m_view.setDetail(0, int(pending.size()));
+    TDetailProgress progress(m_view, int(pending.size()));
     if (pending.isEmpty())
         return;
 
@@ -192,7 +193,7 @@ void TDiveLogStep::sendLocalChanges()
         sent.bind(0, id);
         sent.bind(1, pending.at(n));
         sent.exec();
-        m_view.setDetail(n + 1, int(pending.size()));
+        progress.step();
     }
     central.commit();
     local.commit();

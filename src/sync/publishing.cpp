@@ -1,5 +1,6 @@
 #include "publishing.h"
 
+#include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "foundation/queries.h"
 #include "identity.h"
@@ -164,7 +165,7 @@ void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int dive
         "WHERE l.Location_Publish <> 0 ORDER BY l.Location_Seq, lr.Region_Seq"));
     const QVariantMap author = authorParameters(locationPrefix, diverId);
     const QString seqColumn = QStringLiteral("Location_Seq");
-    view.setDetail(0, int(rows.size()));
+    TDetailProgress progress(view, int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap &row = rows.at(i);
         QVariantMap params = withColumns(author, row, locationColumns);
@@ -177,7 +178,7 @@ void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int dive
                       map.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
                                    : QVariant(map.toByteArray()));
         procedures.call(QStringLiteral("procLocation_New_Insert"), params);
-        view.setDetail(i + 1, int(rows.size()));
+        progress.step();
         const bool lastLink =
             i + 1 == rows.size() || rows.at(i + 1).value(seqColumn) != row.value(seqColumn);
         if (lastLink)
@@ -190,12 +191,11 @@ void subSubmitRegions(TRemoteProcedures &procedures, TSyncView &view, int diverI
     const QVector<QVariantMap> rows = localRows(
         QStringLiteral("SELECT * FROM tblRegion WHERE Region_Publish <> 0 ORDER BY Region_Seq"));
     const QVariantMap author = authorParameters(regionPrefix, diverId);
-    view.setDetail(0, int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const QVariantMap &row = rows.at(i);
+    TDetailProgress progress(view, int(rows.size()));
+    for (const QVariantMap &row : rows) {
         procedures.call(QStringLiteral("procRegion_New_Insert"),
                         withColumns(author, row, regionColumns));
-        view.setDetail(i + 1, int(rows.size()));
+        progress.step();
         markSubmitted(regionPrefix, row.value(QStringLiteral("Region_Seq")));
     }
 }
