@@ -357,15 +357,9 @@ void TestWeb::webLoginMayOnlyCallWebFunctions()
                           1, 25)
                  .dives,
              1); // the login works
-    const QMap<QString, QString> parts = synchronise::fnConnectionParts(fixture.webString());
     const QString name = QStringLiteral("tst_web_direct");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(parts.value(QStringLiteral("host")));
-        db.setPort(parts.value(QStringLiteral("port")).toInt());
-        db.setDatabaseName(parts.value(QStringLiteral("dbname")));
-        db.setUserName(parts.value(QStringLiteral("user")));
-        db.setPassword(parts.value(QStringLiteral("password")));
+        QSqlDatabase db = synchronise::fnAddPostgresConnection(name, fixture.webString(), 5);
         QVERIFY(db.open());
         for (const char *sql :
              {"SELECT count(*) FROM tblLog", "SELECT Login_Password FROM tblLogin",
