@@ -8,8 +8,6 @@ namespace web {
 
 namespace {
 
-const QString sessionEndedTitle = QStringLiteral("Please log in");
-
 // What every answer says about itself: no scripts, frames or foreign form targets.
 void addSafetyHeaders(WebResponse &response)
 {
