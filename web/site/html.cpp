@@ -1,7 +1,6 @@
 #include "html.h"
 
 #include <QStringList>
-#include <QUrl>
 
 namespace web {
 
@@ -31,11 +30,6 @@ QString fnHtml(const QString &text)
         }
     }
     return escaped;
-}
-
-QString fnUrlValue(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 QString fnCsrfField(const QString &token)

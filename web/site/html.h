@@ -9,9 +9,6 @@ namespace web {
 // attribute) written as entities.
 QString fnHtml(const QString &text);
 
-// A value for an address's query string.
-QString fnUrlValue(const QString &text);
-
 // Who is signed in, for the menu; empty when nobody is.
 struct PageUser
 {
