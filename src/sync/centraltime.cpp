@@ -78,4 +78,9 @@ QString fnCentralTimeSql(const QString &column)
     return QStringLiteral("to_char(%1, 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')").arg(column);
 }
 
+qint64 fnStampMilliseconds(double days)
+{
+    return std::llround(days * double(msPerDay));
+}
+
 } // namespace synchronise

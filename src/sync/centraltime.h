@@ -21,4 +21,8 @@ double fnLocalTime(const QVariant &central);
 // An SQL expression that reads a central date-time column as the text above.
 QString fnCentralTimeSql(const QString &column);
 
+// A change time as whole milliseconds, the precision both sides keep, so that equal stamps
+// compare equal whichever arithmetic produced them.
+qint64 fnStampMilliseconds(double days);
+
 } // namespace synchronise

@@ -1,9 +1,6 @@
 #include "divelogcolumns.h"
 
-#include "centraltime.h"
-#include "foundation/queries.h"
 #include "foundation/schema.h"
-#include "platform/dberror.h"
 
 #include <QHash>
 
@@ -29,33 +26,19 @@ QStringList localColumns()
 
 TDiveLogColumns::TDiveLogColumns()
 {
-    QSqlQuery catalogue = foundation::fnNewRemoteQuery();
-    catalogue.setForwardOnly(true);
-    platform::execOrThrow(catalogue,
-                          QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) "
-                                         "FROM pg_attribute WHERE attrelid = "
-                                         "CAST('public.tbllog' AS regclass) AND attnum > 0 "
-                                         "AND NOT attisdropped ORDER BY attnum"));
-    QHash<QString, QString> centralTypes;
-    while (platform::nextOrThrow(catalogue))
-        centralTypes.insert(catalogue.value(0).toString().toLower(), catalogue.value(1).toString());
+    QHash<QString, TValueKind> centralKinds;
+    for (const TCentralColumn &column : fnCentralColumns(QStringLiteral("tblLog")))
+        centralKinds.insert(column.name, column.kind);
 
     QStringList select;
     for (const QString &name : localColumns()) {
         const QString central = name.toLower();
-        if (name == localSeq || name == hangman || !centralTypes.contains(central))
+        if (name == localSeq || name == hangman || !centralKinds.contains(central))
             continue;
-        const QString type = centralTypes.value(central);
-        Kind kind = Kind::Plain;
-        if (type == QLatin1String("stamp") || type.startsWith(QLatin1String("timestamp")))
-            kind = Kind::Stamp;
-        else if (type == QLatin1String("boolean"))
-            kind = Kind::Boolean;
-        else if (type.startsWith(QLatin1String("numeric")))
-            kind = Kind::Number;
+        const TValueKind kind = centralKinds.value(central);
         m_down.append(name);
         m_kinds.append(kind);
-        select.append(kind == Kind::Stamp ? fnCentralTimeSql(central) : central);
+        select.append(fnCentralSelect({central, kind}));
     }
     m_select = select.join(QStringLiteral(", "));
 }
@@ -63,19 +46,10 @@ TDiveLogColumns::TDiveLogColumns()
 QVariant TDiveLogColumns::localValue(const QSqlQuery &central, int index) const
 {
     const QVariant value = central.value(index);
-    if (value.isNull())
-        return m_kinds.at(index) == Kind::Boolean ? QVariant(0) : QVariant();
-    switch (m_kinds.at(index)) {
-    case Kind::Stamp:
-        return fnLocalTime(value);
-    case Kind::Boolean:
-        return value.toBool() ? 1 : 0;
-    case Kind::Number:
-        return value.toDouble();
-    case Kind::Plain:
-        break;
-    }
-    return value;
+    // An empty yes/no of a log made on the web is no.
+    if (value.isNull() && m_kinds.at(index) == TValueKind::Boolean)
+        return 0;
+    return fnLocalValue(m_kinds.at(index), value);
 }
 
 QVariant TDiveLogColumns::upValue(const QString &column, const QVariant &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "referencecolumns.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,8 @@ namespace synchronise {
 class TDiveLogColumns
 {
 public:
-    // Throws platform::DbError when the catalogue cannot be read.
+    // Throws platform::DbError when the catalogue cannot be read, SyncError when the server
+    // has no dive-log table.
     TDiveLogColumns();
 
     // The select list that reads the shared central columns, in the order of down().
@@ -30,9 +33,8 @@ public:
     static QVariant upValue(const QString &column, const QVariant &value);
 
 private:
-    enum class Kind { Plain, Stamp, Boolean, Number };
     QStringList m_down;
-    QVector<Kind> m_kinds;
+    QVector<TValueKind> m_kinds;
     QString m_select;
 };
 

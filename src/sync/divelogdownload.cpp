@@ -1,5 +1,6 @@
 #include "divelogstep.h"
 
+#include "centraltime.h"
 #include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/localstatements.h"
@@ -19,20 +20,6 @@
 namespace synchronise {
 
 namespace {
-
-// Change times compared to the millisecond they are stored with, without tolerance.
-qint64 milliseconds(double days)
-{
-    return std::llround(days * 86400000.0);
-}
-
-QString placeholders(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
-}
 
 // A local log that the internet logbook knows.
 struct KnownLog
@@ -137,7 +124,8 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
 
     engine::BatchStatement append(
         QStringLiteral("INSERT INTO tblLog (%1) VALUES (%2)")
-            .arg(written.join(QStringLiteral(", ")), placeholders(int(written.size()))));
+            .arg(written.join(QStringLiteral(", ")),
+                 QStringList(written.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     engine::BatchStatement overwrite(QStringLiteral("UPDATE tblLog SET %1 = ? WHERE Log_Seq = ?")
                                          .arg(written.join(QStringLiteral(" = ?, "))));
 
@@ -166,7 +154,7 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
                 append.bind(i, values.at(i));
             append.exec();
             known.insert(log.id, {0, runTime});
-        } else if (milliseconds(log.stamp) > milliseconds(found->stamp)) {
+        } else if (fnStampMilliseconds(log.stamp) > fnStampMilliseconds(found->stamp)) {
             for (int i = 0; i < values.size(); ++i)
                 overwrite.bind(i, values.at(i));
             overwrite.bind(int(values.size()), found->seq);

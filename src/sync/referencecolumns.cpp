@@ -9,8 +9,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <cmath>
-
 namespace synchronise {
 
 namespace {
@@ -21,6 +19,8 @@ TValueKind kindOf(const QString &centralType)
         return TValueKind::Boolean;
     if (centralType.startsWith(QLatin1String("timestamp")) || centralType == QLatin1String("date"))
         return TValueKind::Time;
+    if (centralType.startsWith(QLatin1String("numeric")))
+        return TValueKind::Number;
     return TValueKind::Plain;
 }
 
@@ -28,11 +28,13 @@ TValueKind kindOf(const QString &centralType)
 
 QVector<TCentralColumn> fnCentralColumns(const QString &table)
 {
-    // information_schema gives a domain column (the central stamp) its base type.
+    // A domain column (the central stamp) is typed by its base type.
     QSqlQuery query = foundation::fnRemoteRows(
-        QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
-                       "WHERE table_schema = 'public' AND table_name = :table "
-                       "ORDER BY ordinal_position"),
+        QStringLiteral("SELECT a.attname, format_type(CASE WHEN t.typtype = 'd' "
+                       "THEN t.typbasetype ELSE a.atttypid END, a.atttypmod) "
+                       "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+                       "WHERE a.attrelid = to_regclass('public.' || quote_ident(:table)) "
+                       "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
         {{QStringLiteral("table"), table.toLower()}});
     QVector<TCentralColumn> columns;
     while (query.next())
@@ -59,6 +61,8 @@ QVariant fnLocalValue(TValueKind kind, const QVariant &central)
         return central.toBool() ? 1 : 0;
     case TValueKind::Time:
         return fnLocalTime(central);
+    case TValueKind::Number:
+        return central.toDouble();
     case TValueKind::Plain:
         break;
     }
@@ -82,11 +86,6 @@ QString fnQuotedName(const QString &name)
     QString doubled = name;
     doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
-qint64 fnStampMilliseconds(double days)
-{
-    return std::llround(days * 86400000.0);
 }
 
 } // namespace synchronise

@@ -6,12 +6,12 @@
 #include <QVariantMap>
 #include <QVector>
 
-// What the catalogue downloads share: the columns of a table on both sides, matched by
-// name, and the conversion of central values into local ones.
+// What the downloads share: the columns of a table on both sides, matched by name, and the
+// conversion of central values into local ones.
 namespace synchronise {
 
 // How a central value becomes a local one.
-enum class TValueKind { Plain, Boolean, Time };
+enum class TValueKind { Plain, Boolean, Time, Number };
 
 struct TCentralColumn
 {
@@ -19,16 +19,18 @@ struct TCentralColumn
     TValueKind kind = TValueKind::Plain;
 };
 
-// The columns of a central table or view, read once from the server's catalogue. Throws
-// SyncError when the shared login sees no such table.
+// The columns of a central table or view, read once from the server's catalogue (which
+// names them also where the shared login may not read the table itself). Throws SyncError
+// when there is no such table.
 QVector<TCentralColumn> fnCentralColumns(const QString &table);
 
 // The select-list entry that reads a central column as the program takes it: date-times as
 // text (centraltime.h), everything else as it is.
 QString fnCentralSelect(const TCentralColumn &column);
 
-// The local value of a central one: booleans become 0/1, date-times day numbers; empty
-// stays empty. Throws platform::Error for a date-time the server should not have sent.
+// The local value of a central one: booleans become 0/1, date-times day numbers, decimals
+// doubles; empty stays empty. Throws platform::Error for a date-time the server should not have
+// sent.
 QVariant fnLocalValue(TValueKind kind, const QVariant &central);
 
 // The columns of a local table, in their order. Throws SyncError when there is no such
@@ -37,9 +39,5 @@ QStringList fnLocalColumns(const QString &table);
 
 // A table or column name as an SQL identifier, whatever it holds.
 QString fnQuotedName(const QString &name);
-
-// A change time as whole milliseconds, the precision both sides keep, so that equal stamps
-// compare equal whichever arithmetic produced them.
-qint64 fnStampMilliseconds(double days);
 
 } // namespace synchronise

@@ -1,6 +1,7 @@
 #include "referencedownload.h"
 
 #include "centralcursor.h"
+#include "centraltime.h"
 #include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/localstatements.h"
