@@ -47,5 +47,7 @@ QString fnContinentName(int continentId);
 
 // The text as an SQL string literal, quotes doubled.
 QString fnQuoted(const QString &text);
+// A table or column name as an SQL identifier, whatever it holds.
+QString fnQuotedName(const QString &name);
 
 } // namespace foundation

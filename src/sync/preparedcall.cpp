@@ -5,13 +5,8 @@
 
 #include <QSet>
 #include <QSqlError>
-#include <QSqlRecord>
 
 namespace synchronise {
-
-namespace {
-const QString syncKeyParameter = QStringLiteral("sync_key");
-}
 
 TPreparedCall::TPreparedCall(TRemoteProcedures &procedures, const QString &procedure,
                              const QStringList &names)
@@ -22,17 +17,11 @@ TPreparedCall::TPreparedCall(TRemoteProcedures &procedures, const QString &proce
         wanted.insert(name.toLower());
     if (!m_syncKey.isEmpty())
         wanted.insert(syncKeyParameter);
-    QStringList arguments;
-    for (const TParameter &parameter : procedures.parameters(procedure)) {
-        if (parameter.output || !wanted.contains(parameter.name))
-            continue;
-        m_bound.append(parameter);
-        arguments.append(
-            QStringLiteral("\"%1\" => CAST(? AS %2)").arg(parameter.name, parameter.type));
-    }
+    for (const TParameter &parameter : procedures.parameters(procedure))
+        if (!parameter.output && wanted.contains(parameter.name))
+            m_bound.append(parameter);
     // parameters() has accepted the name as an identifier.
-    const QString sql = QStringLiteral("SELECT * FROM \"%1\"(%2)")
-                            .arg(procedure.toLower(), arguments.join(QStringLiteral(", ")));
+    const QString sql = fnCallSql(procedure.toLower(), m_bound, QStringLiteral("*"));
     m_query = foundation::fnNewRemoteQuery();
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
@@ -50,8 +39,7 @@ int TPreparedCall::call(const QVariantMap &values)
     platform::execOrThrow(m_query);
     if (!platform::nextOrThrow(m_query))
         return 0;
-    const int returnColumn = m_query.record().indexOf(QStringLiteral("return_value"));
-    return m_query.value(returnColumn >= 0 ? returnColumn : 0).toInt();
+    return fnReturnValue(m_query);
 }
 
 } // namespace synchronise

@@ -46,7 +46,7 @@ QVector<TCentralColumn> fnCentralColumns(const QString &table)
 
 QString fnCentralSelect(const TCentralColumn &column)
 {
-    const QString name = fnQuotedName(column.name);
+    const QString name = foundation::fnQuotedName(column.name);
     if (column.kind == TValueKind::Time)
         return fnCentralTimeSql(name) + QStringLiteral(" AS ") + name;
     return name;
@@ -79,13 +79,6 @@ QStringList fnLocalColumns(const QString &table)
     for (int i = 0; i < record.count(); ++i)
         columns.append(record.fieldName(i));
     return columns;
-}
-
-QString fnQuotedName(const QString &name)
-{
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 } // namespace synchronise

@@ -37,7 +37,4 @@ QVariant fnLocalValue(TValueKind kind, const QVariant &central);
 // table.
 QStringList fnLocalColumns(const QString &table);
 
-// A table or column name as an SQL identifier, whatever it holds.
-QString fnQuotedName(const QString &name);
-
 } // namespace synchronise

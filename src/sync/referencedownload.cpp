@@ -109,14 +109,14 @@ TableDownload::TableDownload(int method, const QString &table) : m_method(method
             continue;
         if (i == m_seqLocal)
             m_seqPlace = int(m_inserted.size());
-        m_inserted.append(fnQuotedName(m_local.at(i)));
+        m_inserted.append(foundation::fnQuotedName(m_local.at(i)));
         if (i > 0)
-            m_assignments.append(fnQuotedName(m_local.at(i)) + QStringLiteral(" = ?"));
+            m_assignments.append(foundation::fnQuotedName(m_local.at(i)) + QStringLiteral(" = ?"));
     }
     // A new row of method 2 takes the next local number, whatever the central row carries.
     if (m_seqLocal >= 0 && m_seqPlace < 0) {
         m_seqPlace = int(m_inserted.size());
-        m_inserted.append(fnQuotedName(m_local.at(m_seqLocal)));
+        m_inserted.append(foundation::fnQuotedName(m_local.at(m_seqLocal)));
     }
 }
 
@@ -136,11 +136,12 @@ int TableDownload::addSelected(const QString &name)
 
 QString TableDownload::centralFrom() const
 {
-    QString from = QStringLiteral(" FROM %1 t").arg(fnQuotedName(m_table.toLower()));
+    QString from = QStringLiteral(" FROM %1 t").arg(foundation::fnQuotedName(m_table.toLower()));
     const QString review = reviewTable(m_table);
     if (!review.isEmpty())
         from += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM %1 n WHERE n.%2 = t.%2)")
-                    .arg(fnQuotedName(review.toLower()), fnQuotedName(m_idColumn.toLower()));
+                    .arg(foundation::fnQuotedName(review.toLower()),
+                         foundation::fnQuotedName(m_idColumn.toLower()));
     return from;
 }
 
@@ -150,14 +151,15 @@ QHash<qint64, LocalRow> TableDownload::readLocalRows() const
     const QString entity = m_table.mid(3);
     for (const char *guard : {"_Private", "_Publish"})
         if (const int i = indexOf(m_local, entity + QLatin1String(guard)); i >= 0)
-            guards.append(QStringLiteral("COALESCE(%1, 0) <> 0").arg(fnQuotedName(m_local.at(i))));
+            guards.append(QStringLiteral("COALESCE(%1, 0) <> 0")
+                              .arg(foundation::fnQuotedName(m_local.at(i))));
     const bool hasStamp = indexOf(m_local, QStringLiteral("Change_DateTime")) >= 0;
     QSqlQuery query = foundation::fnLocalRows(
         QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 ORDER BY %1")
-            .arg(fnQuotedName(m_idColumn),
+            .arg(foundation::fnQuotedName(m_idColumn),
                  hasStamp ? QStringLiteral("Change_DateTime") : QStringLiteral("NULL"),
                  guards.isEmpty() ? QStringLiteral("0") : guards.join(QStringLiteral(" OR ")),
-                 fnQuotedName(m_table)));
+                 foundation::fnQuotedName(m_table)));
     QHash<qint64, LocalRow> rows;
     while (query.next()) {
         if (query.value(1).isNull())
@@ -193,7 +195,7 @@ void TableDownload::run(TSyncView &view)
         foundation::fnRemoteInteger(QStringLiteral("SELECT COUNT(*)") + centralFrom());
     engine::BatchTransaction transaction;
     const QHash<qint64, LocalRow> local = readLocalRows();
-    const QString table = fnQuotedName(m_table);
+    const QString table = foundation::fnQuotedName(m_table);
     // A table that shares nothing but its first column has nothing to rewrite.
     std::optional<engine::BatchStatement> update;
     if (!m_assignments.isEmpty())
@@ -203,11 +205,11 @@ void TableDownload::run(TSyncView &view)
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(table, m_inserted.join(QStringLiteral(", ")),
                  QStringList(m_inserted.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
-    int nextSeq =
-        m_seqLocal < 0
-            ? 0
-            : foundation::fnLocalInteger(QStringLiteral("SELECT MAX(%1) FROM %2")
-                                             .arg(fnQuotedName(m_local.at(m_seqLocal)), table));
+    int nextSeq = m_seqLocal < 0
+                      ? 0
+                      : foundation::fnLocalInteger(
+                            QStringLiteral("SELECT MAX(%1) FROM %2")
+                                .arg(foundation::fnQuotedName(m_local.at(m_seqLocal)), table));
 
     QStringList select;
     for (const TCentralColumn &column : std::as_const(m_selected))

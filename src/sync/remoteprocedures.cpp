@@ -15,8 +15,6 @@ namespace synchronise {
 
 namespace {
 
-const QString syncKeyParameter = QStringLiteral("sync_key");
-
 QString checkedName(const QString &procedure)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -50,16 +48,22 @@ QVariant fnServerValue(const TParameter &parameter, const QVariant &value)
     }
 }
 
-namespace {
-
-QString quotedIdentifier(const QString &name)
+QString fnCallSql(const QString &procedure, const QVector<TParameter> &bound,
+                  const QString &columns)
 {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    QStringList arguments;
+    for (const TParameter &parameter : bound)
+        arguments.append(QStringLiteral("%1 => CAST(? AS %2)")
+                             .arg(foundation::fnQuotedName(parameter.name), parameter.type));
+    return QStringLiteral("SELECT %1 FROM %2(%3)")
+        .arg(columns, foundation::fnQuotedName(procedure), arguments.join(QStringLiteral(", ")));
 }
 
-} // namespace
+int fnReturnValue(const QSqlQuery &query)
+{
+    const int returnColumn = query.record().indexOf(QStringLiteral("return_value"));
+    return query.value(returnColumn >= 0 ? returnColumn : 0).toInt();
+}
 
 const QVector<TParameter> &TRemoteProcedures::parameters(const QString &procedure)
 {
@@ -113,13 +117,12 @@ QSqlQuery TRemoteProcedures::execute(const QString &procedure, const QVariantMap
     if (!given.contains(syncKeyParameter) && !m_syncKey.isEmpty())
         given.insert(syncKeyParameter, m_syncKey);
 
-    QStringList arguments;
+    QVector<TParameter> bound;
     QVariantList values;
     for (const TParameter &parameter : declared) {
         if (parameter.output || !given.contains(parameter.name))
             continue;
-        arguments.append(QStringLiteral("%1 => CAST(? AS %2)")
-                             .arg(quotedIdentifier(parameter.name), parameter.type));
+        bound.append(parameter);
         values.append(fnServerValue(parameter, given.take(parameter.name)));
     }
     given.remove(syncKeyParameter);
@@ -131,9 +134,7 @@ QSqlQuery TRemoteProcedures::execute(const QString &procedure, const QVariantMap
         throw SyncError(
             QStringLiteral("The procedure %1 has no parameter @%2.").arg(procedure, unknown));
     }
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2(%3)")
-            .arg(columns, quotedIdentifier(name), arguments.join(QStringLiteral(", ")));
+    const QString sql = fnCallSql(name, bound, columns);
     QSqlQuery query = foundation::fnNewRemoteQuery();
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -154,8 +155,7 @@ TProcedureResult TRemoteProcedures::call(const QString &procedure, const QVarian
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         result.outputs.insert(record.fieldName(i).toLower(), query.value(i));
-    const int returnColumn = record.indexOf(QStringLiteral("return_value"));
-    result.returnValue = query.value(returnColumn >= 0 ? returnColumn : 0).toInt();
+    result.returnValue = fnReturnValue(query);
     return result;
 }
 

@@ -24,8 +24,20 @@ struct TProcedureResult
     QVariant output(const QString &name) const { return outputs.value(name.toLower()); }
 };
 
+// The parameter by which a diver-scoped function takes the installation's sync key.
+inline const QString syncKeyParameter = QStringLiteral("sync_key");
+
 // A value as the text the server casts to the parameter's type; bytes stay bytes.
 QVariant fnServerValue(const TParameter &parameter, const QVariant &value);
+
+// The statement that calls a function (its name already checked) with the given
+// parameters set by name and bound by position, each cast to its type; `columns` is the
+// select list.
+QString fnCallSql(const QString &procedure, const QVector<TParameter> &bound,
+                  const QString &columns);
+
+// The function's integer in the current row of a call's result.
+int fnReturnValue(const QSqlQuery &query);
 
 // Whether a parameter the function does not declare is an error or left out.
 enum class TUndeclared { Error, Skip };
