@@ -60,36 +60,75 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     diver integer := fnWebSessionDiver(Session_Token);
     size integer := least(greatest(coalesce(Page_Size, 1), 1), 500);
-    direction text := CASE WHEN Descending THEN 'DESC' ELSE 'ASC' END;
-    dive_order text := format('l.Log_Date %1$s, l.Log_Dive_Time_In %1$s, l.Log_ID %1$s', direction);
     total integer;
     page integer;
-    statement text;
+    skip integer;
+    dive_order text := Sort_Column || CASE WHEN Descending THEN ' desc' ELSE '' END;
+    shown integer[];
 BEGIN
-    IF Sort_Column IS NULL OR Sort_Column NOT IN ('Log_Dive_Number', 'Log_Date', 'Log_Location',
-                                                  'Log_Depth', 'Log_Bottom_Time', 'Log_Buddy') THEN
-        RAISE EXCEPTION 'The logbook cannot be sorted by %.', Sort_Column
-            USING ERRCODE = 'invalid_parameter_value';
-    END IF;
     SELECT count(*) INTO total FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3;
     page := least(greatest(coalesce(Page_Number, 1), 1), greatest((total + size - 1) / size, 1));
-    -- Any other column comes before dive order; each order has its index. Each order's
-    -- statement is prepared once per connection of the site, not planned for every page.
-    IF Sort_Column <> 'Log_Date' THEN
-        dive_order := format('l.%I %s, ', lower(Sort_Column), direction) || dive_order;
-    END IF;
-    statement := lower(format('web_page_%s_%s', Sort_Column, direction));
-    IF NOT EXISTS (SELECT 1 FROM pg_prepared_statements p WHERE p.name = statement) THEN
-        EXECUTE format(
-            'PREPARE %I (integer, integer, integer, integer, integer) AS '
-            'SELECT $4, $5, l.Log_ID, l.Log_Dive_Number, l.Log_Date, l.Log_Dive_Time_In, '
-            'l.Log_Country::text, l.Log_Region::text, l.Log_Location::text, l.Log_Depth, '
-            'l.Log_Bottom_Time, l.Log_Buddy::text FROM tblLog l '
-            'WHERE l.Diver_ID = $1 AND l.Log_Sync_Status <> 3 ORDER BY %s OFFSET $2 LIMIT $3',
-            statement, dive_order);
-    END IF;
-    RETURN QUERY EXECUTE format('EXECUTE %I(%s, %s, %s, %s, %s)', statement, diver,
-                                (page - 1) * size, size, total, page);
+    skip := (page - 1) * size;
+    -- The page's dives in each order by a statement of its own, whose plan the connection
+    -- keeps and which reads its order's index; any other column comes before dive order.
+    CASE dive_order
+    WHEN 'Log_Date' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Date, l.Log_Dive_Time_In, l.Log_ID OFFSET skip LIMIT size);
+    WHEN 'Log_Date desc' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Date DESC, l.Log_Dive_Time_In DESC, l.Log_ID DESC
+                       OFFSET skip LIMIT size);
+    WHEN 'Log_Dive_Number' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Dive_Number, l.Log_Date, l.Log_Dive_Time_In, l.Log_ID
+                       OFFSET skip LIMIT size);
+    WHEN 'Log_Dive_Number desc' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Dive_Number DESC, l.Log_Date DESC, l.Log_Dive_Time_In DESC,
+                                l.Log_ID DESC OFFSET skip LIMIT size);
+    WHEN 'Log_Location' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Location, l.Log_Date, l.Log_Dive_Time_In, l.Log_ID
+                       OFFSET skip LIMIT size);
+    WHEN 'Log_Location desc' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Location DESC, l.Log_Date DESC, l.Log_Dive_Time_In DESC,
+                                l.Log_ID DESC OFFSET skip LIMIT size);
+    WHEN 'Log_Depth' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Depth, l.Log_Date, l.Log_Dive_Time_In, l.Log_ID
+                       OFFSET skip LIMIT size);
+    WHEN 'Log_Depth desc' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Depth DESC, l.Log_Date DESC, l.Log_Dive_Time_In DESC,
+                                l.Log_ID DESC OFFSET skip LIMIT size);
+    WHEN 'Log_Bottom_Time' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Bottom_Time, l.Log_Date, l.Log_Dive_Time_In, l.Log_ID
+                       OFFSET skip LIMIT size);
+    WHEN 'Log_Bottom_Time desc' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Bottom_Time DESC, l.Log_Date DESC, l.Log_Dive_Time_In DESC,
+                                l.Log_ID DESC OFFSET skip LIMIT size);
+    WHEN 'Log_Buddy' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Buddy, l.Log_Date, l.Log_Dive_Time_In, l.Log_ID
+                       OFFSET skip LIMIT size);
+    WHEN 'Log_Buddy desc' THEN
+        shown := ARRAY(SELECT l.Log_ID FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3
+                       ORDER BY l.Log_Buddy DESC, l.Log_Date DESC, l.Log_Dive_Time_In DESC,
+                                l.Log_ID DESC OFFSET skip LIMIT size);
+    ELSE
+        RAISE EXCEPTION 'The logbook cannot be sorted by %.', Sort_Column
+            USING ERRCODE = 'invalid_parameter_value';
+    END CASE;
+    RETURN QUERY
+    SELECT total, page, l.Log_ID, l.Log_Dive_Number, l.Log_Date, l.Log_Dive_Time_In,
+           l.Log_Country::text, l.Log_Region::text, l.Log_Location::text, l.Log_Depth,
+           l.Log_Bottom_Time, l.Log_Buddy::text
+    FROM unnest(shown) WITH ORDINALITY s (id, n) JOIN tblLog l ON l.Log_ID = s.id
+    ORDER BY s.n;
     IF total = 0 THEN
         RETURN QUERY SELECT 0, 1, NULL::integer, NULL::integer, NULL::stamp, NULL::stamp,
                             NULL::text, NULL::text, NULL::text, NULL::numeric, NULL::integer,
