@@ -191,8 +191,25 @@ CREATE TABLE tblLocationRegion_Pending (
     PRIMARY KEY (Location_ID, Region_Author_ID, Region_Seq)
 );
 
+-- A random unused diver ID: the IDs the catalogue shows as authors tell nothing about how
+-- many divers there are or who came when. Never 0 or below, which the program takes for a
+-- diver not yet known centrally. Runs with the inserting function's rights.
+CREATE FUNCTION fnNewDiverID() RETURNS integer
+LANGUAGE plpgsql VOLATILE SET search_path = public, pg_temp AS $$
+DECLARE
+    candidate integer;
+BEGIN
+    LOOP
+        candidate := ('x' || encode(crypto.gen_random_bytes(4), 'hex'))::bit(32)::integer
+                     & 2147483647;
+        EXIT WHEN candidate > 0
+                  AND NOT EXISTS (SELECT 1 FROM tblDiver d WHERE d.Diver_ID = candidate);
+    END LOOP;
+    RETURN candidate;
+END $$;
+
 CREATE TABLE tblDiver (
-    Diver_ID integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    Diver_ID integer PRIMARY KEY DEFAULT fnNewDiverID() CHECK (Diver_ID > 0),
     Country_ID integer,
     Diver_First_Name varchar(50),
     Diver_Last_Name varchar(50),
@@ -210,12 +227,14 @@ CREATE TABLE tblDiver (
 );
 CREATE INDEX idxDiver_Identity ON tblDiver (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Email);
 
--- The installations that may act for a diver: only a hash of each sync key is kept.
+-- The installations that may act for a diver: only a hash of each sync key is kept. A key
+-- claimed with the web password is marked, so that a password change can revoke it.
 CREATE TABLE tblSyncKey (
     SyncKey_ID integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
     SyncKey_Hash bytea NOT NULL UNIQUE,
-    SyncKey_Created timestamp NOT NULL DEFAULT localtimestamp
+    SyncKey_Created timestamp NOT NULL DEFAULT localtimestamp,
+    SyncKey_By_Password boolean NOT NULL DEFAULT false
 );
 
 -- Web logins; the password only as a bcrypt hash.
@@ -224,6 +243,15 @@ CREATE TABLE tblLogin (
     Diver_ID integer NOT NULL UNIQUE REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
     Login_Username varchar(50) NOT NULL UNIQUE,
     Login_Password text NOT NULL
+);
+
+-- Failed checks of a web password, per account ('login:' and its Login_ID, or 'name:' and
+-- an unknown name in lower case) and per address ('address:' and it), whichever door the
+-- password came through (30_checks.sql).
+CREATE TABLE tblWebLoginFailure (
+    Failure_Key text PRIMARY KEY,
+    Failure_Count integer NOT NULL,
+    Failure_Last timestamp NOT NULL
 );
 
 CREATE TABLE tblMailMessage (

@@ -128,39 +128,55 @@ BEGIN
     RETURNING tblLogin.Login_ID INTO Return_Value;
 END $$;
 
--- Shared login: a second installation of a known diver proves itself with the diver's web
--- login (user name or e-mail address, and password) and receives a sync key of its own.
+-- Shared login: a second installation of a known diver claims a sync key of its own with
+-- the diver's web login (user name or e-mail address, and password). The caller holds its
+-- transaction and could roll a refusal back together with the failure it counts, so the
+-- answer tells nothing before the claim is committed: a checked claim always returns a
+-- key, kept only when the login was right, and valid from the next transaction on
+-- (procSyncKey_Check tells). Return_Value is the diver's ID, or 0 while the account or the
+-- address waits Wait_Seconds; only that wait counts no attempt.
 CREATE FUNCTION procSyncKey_Insert(Diver_ID integer, Login_Name text, Login_Password text,
-                                   OUT Return_Value integer, OUT Sync_Key text)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+                                   OUT Return_Value integer, OUT Sync_Key text,
+                                   OUT Wait_Seconds integer)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET lock_timeout = '10s' AS $$
 #variable_conflict use_variable
 DECLARE
-    stored text;
+    login integer;
+    keys text[];
 BEGIN
     PERFORM fnCheckText(Login_Name, 'Login_Name', 100);
     PERFORM fnCheckText(Login_Password, 'Login_Password', 100);
-    SELECT l.Login_Password INTO stored
-    FROM tblLogin l JOIN tblDiver d ON d.Diver_ID = l.Diver_ID
-    WHERE l.Diver_ID = Diver_ID
-      AND (l.Login_Username = Login_Name OR lower(d.Diver_Email) = lower(Login_Name));
-    IF stored IS NULL OR Login_Password IS NULL OR crypto.crypt(Login_Password, stored) <> stored THEN
-        RAISE EXCEPTION 'The user name or password of the web login is not right.'
-            USING ERRCODE = 'invalid_password';
+    -- One checked claim per transaction: a second one would see the first one's count.
+    IF pg_current_xact_id_if_assigned() IS NOT NULL THEN
+        RAISE EXCEPTION 'A sync key is claimed in a transaction of its own.'
+            USING ERRCODE = 'invalid_transaction_state';
+    END IF;
+    login := fnLoginOfName(Login_Name, Diver_ID);
+    keys := ARRAY[fnAccountKey(login, Login_Name), fnClientAddressKey()];
+    Return_Value := 0;
+    Wait_Seconds := fnLoginBegin(keys);
+    IF Wait_Seconds > 0 THEN
+        RETURN;
     END IF;
     Return_Value := Diver_ID;
-    Sync_Key := fnIssueSyncKey(Diver_ID);
+    -- Right or wrong, the claim counts for its address, whose wait the caller can see
+    -- through its own installation's key.
+    PERFORM fnLoginFailed(keys[2]);
+    IF fnLoginPasswordIsRight(login, Login_Password)
+       AND EXISTS (SELECT 1 FROM tblLogin l WHERE l.Login_ID = login AND l.Diver_ID = Diver_ID) THEN
+        DELETE FROM tblWebLoginFailure f WHERE f.Failure_Key = keys[1];
+        Sync_Key := fnIssueSyncKey(Diver_ID, true);
+    ELSE
+        PERFORM fnLoginFailed(keys[1]);
+        Sync_Key := fnNewSyncKey();
+    END IF;
 END $$;
 
 -- Shared login: 1 when the sync key was issued for the diver, else 0.
 CREATE FUNCTION procSyncKey_Check(Diver_ID integer, Sync_Key text) RETURNS integer
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-#variable_conflict use_variable
-BEGIN
-    RETURN CASE WHEN Sync_Key IS NOT NULL AND length(Sync_Key) <= 100 AND EXISTS (
-                    SELECT 1 FROM tblSyncKey k
-                    WHERE k.Diver_ID = Diver_ID AND k.SyncKey_Hash = fnSyncKeyHash(Sync_Key))
-                THEN 1 ELSE 0 END;
-END $$;
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+    SELECT CASE WHEN fnSyncKeyID($1, $2) IS NULL THEN 0 ELSE 1 END
+$$;
 
 -- Shared login: the subject and body of a message template.
 CREATE FUNCTION procMailMessage_Template(MailMessage_ID integer, OUT Return_Value integer,

@@ -11,13 +11,6 @@ CREATE TABLE tblWebSession (
 );
 CREATE INDEX idxWebSession_Login ON tblWebSession (Login_ID);
 
--- Failed logins per account ('user:' and the name) and per address ('address:' and it).
-CREATE TABLE tblWebLoginFailure (
-    Failure_Key text PRIMARY KEY,
-    Failure_Count integer NOT NULL,
-    Failure_Last timestamp NOT NULL
-);
-
 -- Web logins that may accept or reject submitted regions and dive sites.
 CREATE TABLE tblWebReviewer (
     Login_ID integer PRIMARY KEY REFERENCES tblLogin (Login_ID) ON DELETE CASCADE
@@ -30,28 +23,6 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT interval '2 hours' $$;
 CREATE FUNCTION fnWebTokenHash(token text) RETURNS bytea
 LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
     SELECT crypto.digest(token, 'sha256')
-$$;
-
--- Seconds to wait before the next login attempt under this key: five failures are free,
--- then the wait doubles with each one, up to a quarter of an hour.
-CREATE FUNCTION fnWebLoginWait(failure_key text) RETURNS integer
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
-    SELECT coalesce(max(greatest(0, ceil(extract(epoch FROM
-               f.Failure_Last + least(power(2, f.Failure_Count - 4), 900) * interval '1 second'
-               - localtimestamp)))::integer), 0)
-    FROM tblWebLoginFailure f
-    WHERE f.Failure_Key = failure_key AND f.Failure_Count >= 5
-$$;
-
--- Counts a failed login; a key quiet for an hour starts again.
-CREATE FUNCTION fnWebLoginFailed(failure_key text) RETURNS void
-LANGUAGE sql SET search_path = public, pg_temp AS $$
-    INSERT INTO tblWebLoginFailure (Failure_Key, Failure_Count, Failure_Last)
-    VALUES (failure_key, 1, localtimestamp)
-    ON CONFLICT (Failure_Key) DO UPDATE
-    SET Failure_Count = CASE WHEN tblWebLoginFailure.Failure_Last < localtimestamp - interval '1 hour'
-                             THEN 1 ELSE tblWebLoginFailure.Failure_Count + 1 END,
-        Failure_Last = localtimestamp
 $$;
 
 -- The login of a live session; raises when the session is unknown or has ended.
@@ -90,38 +61,21 @@ END $$;
 
 -- Web site: checks a user name or e-mail address and password. Outcome 0 signs in (the
 -- token is returned this once, only its hash is kept), 1 a wrong name or password, 2 too
--- many failures under the name or the address: try again after Wait_Seconds.
+-- many failures under the account or the address: try again after Wait_Seconds.
 CREATE FUNCTION webLogin(Login_Name text, Login_Password text, Client_Address text,
                          OUT Outcome integer, OUT Wait_Seconds integer,
                          OUT Session_Token text, OUT Session_CSRF text)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET lock_timeout = '10s' AS $$
 #variable_conflict use_variable
 DECLARE
-    user_key text := 'user:' || lower(left(coalesce(Login_Name, ''), 100));
-    address_key text := 'address:' || left(coalesce(Client_Address, ''), 100);
-    found_login integer;
-    stored text;
+    found_login integer := fnLoginOfName(Login_Name, NULL);
+    keys text[] := ARRAY[fnAccountKey(found_login, Login_Name), fnAddressKey(Client_Address)];
 BEGIN
-    Wait_Seconds := greatest(fnWebLoginWait(user_key), fnWebLoginWait(address_key));
-    IF Wait_Seconds > 0 THEN
-        Outcome := 2;
+    SELECT c.o_outcome, c.o_wait INTO Outcome, Wait_Seconds
+    FROM fnLoginCheck(keys, found_login, Login_Password) c;
+    IF Outcome <> 0 THEN
         RETURN;
     END IF;
-    IF coalesce(Login_Name, '') <> '' AND length(Login_Name) <= 100
-       AND length(Login_Password) <= 100 THEN
-        SELECT l.Login_ID, l.Login_Password INTO found_login, stored
-        FROM tblLogin l JOIN tblDiver d ON d.Diver_ID = l.Diver_ID
-        WHERE l.Login_Username = Login_Name OR lower(d.Diver_Email) = lower(Login_Name)
-        ORDER BY (l.Login_Username = Login_Name) DESC, l.Login_ID
-        LIMIT 1;
-    END IF;
-    IF stored IS NULL OR Login_Password IS NULL OR crypto.crypt(Login_Password, stored) <> stored THEN
-        PERFORM fnWebLoginFailed(user_key);
-        PERFORM fnWebLoginFailed(address_key);
-        Outcome := 1;
-        RETURN;
-    END IF;
-    DELETE FROM tblWebLoginFailure f WHERE f.Failure_Key = user_key;
     DELETE FROM tblWebSession s WHERE s.Session_Expires <= localtimestamp;
     Session_Token := encode(crypto.gen_random_bytes(32), 'hex');
     Session_CSRF := encode(crypto.gen_random_bytes(24), 'hex');
@@ -163,30 +117,37 @@ LANGUAGE sql SECURITY DEFINER SET search_path = public, pg_temp AS $$
     DELETE FROM tblWebSession s WHERE s.Session_Hash = fnWebTokenHash(Session_Token)
 $$;
 
--- Web site: changes the password of the session's login; 1 when the old one is wrong.
--- The diver's other sessions end.
-CREATE FUNCTION webPassword_Change(Session_Token text, Old_Password text, New_Password text)
-RETURNS integer
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+-- Web site: changes the password of the session's login, the old one checked as at the
+-- login. Outcome 0 changed it, 1 the old one is wrong, 2 wait Wait_Seconds first. The
+-- diver's other sessions end, and with Sign_Out_Installations the installations that
+-- claimed their keys with a web password too.
+CREATE FUNCTION webPassword_Change(Session_Token text, Old_Password text, New_Password text,
+                                   Client_Address text, Sign_Out_Installations boolean,
+                                   OUT Outcome integer, OUT Wait_Seconds integer)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET lock_timeout = '10s' AS $$
 #variable_conflict use_variable
 DECLARE
     found_login integer := fnWebSessionLogin(Session_Token);
-    stored text;
+    keys text[] := ARRAY[fnAccountKey(found_login, NULL), fnAddressKey(Client_Address)];
 BEGIN
     IF New_Password IS NULL OR length(New_Password) < 8 OR length(New_Password) > 100 THEN
         RAISE EXCEPTION 'The new password must have 8 to 100 characters.'
             USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    SELECT l.Login_Password INTO stored FROM tblLogin l WHERE l.Login_ID = found_login;
-    IF Old_Password IS NULL OR length(Old_Password) > 100
-       OR crypto.crypt(Old_Password, stored) <> stored THEN
-        RETURN 1;
+    SELECT c.o_outcome, c.o_wait INTO Outcome, Wait_Seconds
+    FROM fnLoginCheck(keys, found_login, Old_Password) c;
+    IF Outcome <> 0 THEN
+        RETURN;
     END IF;
     UPDATE tblLogin l SET Login_Password = crypto.crypt(New_Password, crypto.gen_salt('bf', 8))
     WHERE l.Login_ID = found_login;
     DELETE FROM tblWebSession s
     WHERE s.Login_ID = found_login AND s.Session_Hash <> fnWebTokenHash(Session_Token);
-    RETURN 0;
+    IF Sign_Out_Installations THEN
+        DELETE FROM tblSyncKey k USING tblLogin l
+        WHERE l.Login_ID = found_login AND k.Diver_ID = l.Diver_ID AND k.SyncKey_By_Password;
+    END IF;
+    Outcome := 0;
 END $$;
 
 -- Web site: the profile of the session's diver.

@@ -5,7 +5,6 @@
 #include "foundation/queries.h"
 #include "foundation/textutil.h"
 #include "platform/daytime.h"
-#include "platform/dberror.h"
 #include "platform/secrets.h"
 #include "remoteprocedures.h"
 #include "remotetransaction.h"
@@ -106,32 +105,6 @@ int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
     return diverId;
 }
 
-// A known diver's installation without a valid key proves itself with the web login.
-void obtainSyncKey(TRemoteProcedures &procedures, TSyncPrompts &prompts, int diverId)
-{
-    TWebLogin login;
-    if (!prompts.askWebLogin(login))
-        throw SyncError(QStringLiteral("Program has not synchronised."));
-    TProcedureResult issued;
-    try {
-        issued = procedures.call(QStringLiteral("procSyncKey_Insert"),
-                                 {{QStringLiteral("Diver_ID"), diverId},
-                                  {QStringLiteral("Login_Name"), login.name},
-                                  {QStringLiteral("Login_Password"), login.password}});
-    } catch (const platform::DbError &e) {
-        // Only the server's refusal of the login is the diver's mistake (SQLSTATE 28P01).
-        if (!e.message().contains(QLatin1String("28P01")))
-            throw;
-        throw SyncError(QStringLiteral("The user name or password of your web login is not "
-                                       "right.\nProgram has not synchronised."));
-    }
-    const QString key = issued.output(QStringLiteral("Sync_Key")).toString();
-    if (key.isEmpty())
-        throw SyncError(QStringLiteral("The internet logbook did not accept this installation."));
-    procedures.setSyncKey(key);
-    storeSyncKey(key);
-}
-
 bool keyIsValid(TRemoteProcedures &procedures, int diverId, const QString &key)
 {
     return !key.isEmpty() &&
@@ -139,6 +112,32 @@ bool keyIsValid(TRemoteProcedures &procedures, int diverId, const QString &key)
                    .call(QStringLiteral("procSyncKey_Check"),
                          {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Sync_Key"), key}})
                    .returnValue == 1;
+}
+
+// A known diver's installation without a valid key claims one with the web login. The
+// claim says only whether the login must wait first; whether it was right shows when the
+// key is checked after it, in the next central transaction.
+void obtainSyncKey(TRemoteProcedures &procedures, TSyncPrompts &prompts, int diverId)
+{
+    TWebLogin login;
+    if (!prompts.askWebLogin(login))
+        throw SyncError(QStringLiteral("Program has not synchronised."));
+    const TProcedureResult claimed = procedures.call(
+        QStringLiteral("procSyncKey_Insert"), {{QStringLiteral("Diver_ID"), diverId},
+                                               {QStringLiteral("Login_Name"), login.name},
+                                               {QStringLiteral("Login_Password"), login.password}});
+    const int wait = claimed.output(QStringLiteral("Wait_Seconds")).toInt();
+    if (wait > 0)
+        throw SyncError(QStringLiteral("There were too many failed logins with your web login. "
+                                       "Please wait %1 seconds before you try again.\nProgram "
+                                       "has not synchronised.")
+                            .arg(wait));
+    const QString key = claimed.output(QStringLiteral("Sync_Key")).toString();
+    if (!keyIsValid(procedures, diverId, key))
+        throw SyncError(QStringLiteral("The user name or password of your web login is not "
+                                       "right.\nProgram has not synchronised."));
+    procedures.setSyncKey(key);
+    storeSyncKey(key);
 }
 
 } // namespace

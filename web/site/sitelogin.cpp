@@ -100,6 +100,9 @@ WebResponse Site::passwordPage(const Visit &visit, const QStringList &problems,
                        "<label>New password again<input name=\"repeat\" type=\"password\" "
                        "autocomplete=\"new-password\" minlength=\"8\" maxlength=\"100\" "
                        "required></label>"
+                       "<label><span><input name=\"signout\" type=\"checkbox\" value=\"1\"> "
+                       "Also sign out the Thalassix installations that used the old "
+                       "password</span></label>"
                        "<div class=\"actions\"><button type=\"submit\">Change password</button>"
                        "<a href=\"/profile\">Cancel</a></div></form>")
             .arg(fnCsrfField(visit.session->csrf));
@@ -115,9 +118,20 @@ WebResponse Site::passwordPost(const Visit &visit)
                                                    "characters.")});
     if (newPassword != visit.request.param(QStringLiteral("repeat")))
         return passwordPage(visit, {QStringLiteral("The two new passwords differ.")});
-    if (!m_store.changePassword(visit.token, visit.request.param(QStringLiteral("old")),
-                                newPassword))
+    const PasswordChange change = m_store.changePassword(
+        visit.token, visit.request.param(QStringLiteral("old")), newPassword,
+        visit.request.clientAddress,
+        visit.request.param(QStringLiteral("signout")) == QLatin1String("1"));
+    switch (change.result) {
+    case PasswordChange::Result::Wrong:
         return passwordPage(visit, {QStringLiteral("The current password is not right.")});
+    case PasswordChange::Result::Wait:
+        return passwordPage(visit, {QStringLiteral("Too many wrong passwords. Please wait %1 "
+                                                   "seconds before you try again.")
+                                        .arg(change.waitSeconds)});
+    case PasswordChange::Result::Changed:
+        break;
+    }
     return passwordPage(visit, {},
                         QStringLiteral("Your password has been changed. Use it also in "
                                        "Thalassix when it asks for your web login."));

@@ -48,6 +48,13 @@ WebError errorOf(const QSqlError &error)
                                    "again in a moment."));
 }
 
+// The result of a web password check by the server's outcome: 0 right, 2 not checked while
+// the login waits, anything else wrong.
+template <typename Result> Result checkResult(int outcome, Result right)
+{
+    return outcome == 0 ? right : outcome == 2 ? Result::Wait : Result::Wrong;
+}
+
 } // namespace
 
 WebStore::WebStore(const QString &connectionString)
@@ -135,10 +142,7 @@ LoginOutcome WebStore::login(const QString &name, const QString &password, const
     LoginOutcome outcome;
     if (!query.next())
         return outcome;
-    const int result = query.value(0).toInt();
-    outcome.result = result == 0   ? LoginOutcome::Result::SignedIn
-                     : result == 2 ? LoginOutcome::Result::Wait
-                                   : LoginOutcome::Result::Wrong;
+    outcome.result = checkResult(query.value(0).toInt(), LoginOutcome::Result::SignedIn);
     outcome.waitSeconds = query.value(1).toInt();
     outcome.token = query.value(2).toString();
     outcome.csrf = query.value(3).toString();
@@ -169,12 +173,20 @@ void WebStore::logout(const QString &token)
     run(QStringLiteral("SELECT webLogout(?::text)"), {token});
 }
 
-bool WebStore::changePassword(const QString &token, const QString &oldPassword,
-                              const QString &newPassword)
+PasswordChange WebStore::changePassword(const QString &token, const QString &oldPassword,
+                                        const QString &newPassword, const QString &address,
+                                        bool signOutInstallations)
 {
-    QSqlQuery &query = run(QStringLiteral("SELECT webPassword_Change(?::text, ?::text, ?::text)"),
-                           {token, text(oldPassword), text(newPassword)});
-    return query.next() && query.value(0).toInt() == 0;
+    QSqlQuery &query =
+        run(QStringLiteral("SELECT Outcome, Wait_Seconds FROM webPassword_Change(?::text, "
+                           "?::text, ?::text, ?::text, ?::boolean)"),
+            {token, text(oldPassword), text(newPassword), text(address), signOutInstallations});
+    PasswordChange change;
+    if (!query.next())
+        return change;
+    change.result = checkResult(query.value(0).toInt(), PasswordChange::Result::Changed);
+    change.waitSeconds = query.value(1).toInt();
+    return change;
 }
 
 LogPage WebStore::logPage(const QString &token, const QString &sortColumn, bool descending,

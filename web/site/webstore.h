@@ -28,6 +28,14 @@ struct LoginOutcome
     QString csrf;
 };
 
+// What a password change did: nothing while the login waits after too many failures.
+struct PasswordChange
+{
+    enum class Result { Changed, Wrong, Wait };
+    Result result = Result::Wrong;
+    int waitSeconds = 0;
+};
+
 struct SessionInfo
 {
     int loginId = 0;
@@ -59,9 +67,10 @@ public:
     LoginOutcome login(const QString &name, const QString &password, const QString &address);
     std::optional<SessionInfo> session(const QString &token);
     void logout(const QString &token);
-    // False when the old password is not right.
-    bool changePassword(const QString &token, const QString &oldPassword,
-                        const QString &newPassword);
+    // signOutInstallations: also revokes the sync keys claimed with a web password.
+    PasswordChange changePassword(const QString &token, const QString &oldPassword,
+                                  const QString &newPassword, const QString &address,
+                                  bool signOutInstallations);
 
     LogPage logPage(const QString &token, const QString &sortColumn, bool descending, int page,
                     int pageSize);
