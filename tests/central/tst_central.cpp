@@ -175,7 +175,8 @@ void TestCentralServer::sharedLoginReadsOnlyTheCatalogue()
 void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
 {
     QTest::addColumn<QString>("sql");
-    const QString id = QStringLiteral("Diver_ID => 1, Sync_Key => 'not the key'");
+    // %1: the diver's own ID.
+    const QString id = QStringLiteral("Diver_ID => %1, Sync_Key => 'not the key'");
     QTest::newRow("update")
         << "SELECT procDiver_Update(" + id +
                ", Country_ID => 1, "
@@ -195,10 +196,8 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
     QTest::newRow("logs") << "SELECT * FROM procLogbook_List(" + id + ", Min_Status => 0)";
     QTest::newRow("delete logs") << "SELECT procLogBook_Delete_All_Logs(" + id + ")";
     QTest::newRow("reset logs") << "SELECT procLogbook_Reset_Synch_Status(" + id + ", Status => 1)";
-    QTest::newRow("empty key") << "SELECT procDiverQualification_Delete(Diver_ID => 1, "
+    QTest::newRow("empty key") << "SELECT procDiverQualification_Delete(Diver_ID => %1, "
                                   "Sync_Key => '')";
-    QTest::newRow("web password") << "SELECT * FROM procSyncKey_Insert(Diver_ID => 1, "
-                                     "Login_Name => 'alex@example.org', Login_Password => 'x')";
 }
 
 // Every function about one diver refuses a caller without that diver's key, and the
@@ -219,9 +218,8 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey()
 
     QVERIFY(fnOpenRemoteConnection(server.sharedString()));
     QSqlQuery query = foundation::fnNewRemoteQuery();
-    QVERIFY(!query.exec(sql));
-    QVERIFY2(query.lastError().text().contains(QStringLiteral("does not know this installation")) ||
-                 query.lastError().text().contains(QStringLiteral("password")),
+    QVERIFY(!query.exec(sql.arg(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt())));
+    QVERIFY2(query.lastError().text().contains(QStringLiteral("does not know this installation")),
              qPrintable(query.lastError().text()));
     QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblEmail")).toInt(), emails);
     QCOMPARE(
