@@ -134,7 +134,7 @@ END $$;
 -- answer tells nothing before the claim is committed: a checked claim always returns a
 -- key, kept only when the login was right, and valid from the next transaction on
 -- (procSyncKey_Check tells). Return_Value is the diver's ID, or 0 while the account or the
--- address waits Wait_Seconds; only that wait counts no attempt.
+-- address waits Wait_Seconds, and then the claim counts nothing.
 CREATE FUNCTION procSyncKey_Insert(Diver_ID integer, Login_Name text, Login_Password text,
                                    OUT Return_Value integer, OUT Sync_Key text,
                                    OUT Wait_Seconds integer)

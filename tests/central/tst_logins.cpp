@@ -85,6 +85,12 @@ bool keyIsValid(const Direct &shared, int diverId, const QString &key)
 enum class Door { WebLogin, KeyClaim, PasswordChange };
 enum class Answer { Right, Wrong, Wait };
 
+// The answer of the web site's store, whose results name Wait and Wrong alike.
+template <typename Result> Answer answerOf(Result result, Result right)
+{
+    return result == right ? Answer::Right : result == Result::Wait ? Answer::Wait : Answer::Wrong;
+}
+
 // Tries passwords of alex's web login through each door, as the web site and a second
 // installation of the program would.
 class Doors
@@ -99,12 +105,9 @@ public:
     Answer attempt(Door door, const QString &name, const QString &tried, const QString &address)
     {
         switch (door) {
-        case Door::WebLogin: {
-            const web::LoginOutcome outcome = m_fixture.store().login(name, tried, address);
-            return outcome.result == web::LoginOutcome::Result::SignedIn ? Answer::Right
-                   : outcome.result == web::LoginOutcome::Result::Wait   ? Answer::Wait
-                                                                         : Answer::Wrong;
-        }
+        case Door::WebLogin:
+            return answerOf(m_fixture.store().login(name, tried, address).result,
+                            web::LoginOutcome::Result::SignedIn);
         case Door::KeyClaim: {
             QSqlQuery claim = m_shared.exec(claimSql, {m_diverId, name, tried});
             if (!claim.next())
@@ -114,13 +117,12 @@ public:
             return keyIsValid(m_shared, m_diverId, claim.value(1).toString()) ? Answer::Right
                                                                               : Answer::Wrong;
         }
-        case Door::PasswordChange: {
-            const web::PasswordChange change = m_fixture.store().changePassword(
-                m_session, tried, QStringLiteral("Another-Reef-9"), address, false);
-            return change.result == web::PasswordChange::Result::Changed ? Answer::Right
-                   : change.result == web::PasswordChange::Result::Wait  ? Answer::Wait
-                                                                         : Answer::Wrong;
-        }
+        case Door::PasswordChange:
+            return answerOf(m_fixture.store()
+                                .changePassword(m_session, tried, QStringLiteral("Another-Reef-9"),
+                                                address, false)
+                                .result,
+                            web::PasswordChange::Result::Changed);
         }
         return Answer::Wrong;
     }
