@@ -201,6 +201,7 @@ $$;
 CREATE FUNCTION webCatalogue_Countries(Search text)
 RETURNS TABLE (Country_Name text, Continent_Name text, Regions integer, Sites integer)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+    SELECT fnCheckText($1, 'Search', 100);
     SELECT c.Country_Name::text, k.Continent_Name::text,
            (SELECT count(*)::integer FROM tblRegion r
             WHERE r.Country_ID = c.Country_ID AND NOT r.Delete_Record
@@ -218,6 +219,7 @@ $$;
 CREATE FUNCTION webCatalogue_Regions(Search text)
 RETURNS TABLE (Region_Name text, Country_Name text, Sites integer, Author_Name text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+    SELECT fnCheckText($1, 'Search', 100);
     SELECT r.Region_Name::text, c.Country_Name::text,
            (SELECT count(*)::integer FROM tblLocationRegion lr WHERE lr.Region_ID = r.Region_ID),
            r.Region_Author_Name::text
@@ -235,6 +237,7 @@ RETURNS TABLE (Location_Name text, Region_Name text, Country_Name text, Latitude
                Longitude text, Location_Depth integer, Rating integer, Votes integer,
                Author_Name text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+    SELECT fnCheckText($1, 'Search', 100);
     SELECT s.* FROM (
         SELECT l.Location_Name::text,
                (SELECT string_agg(r.Region_Name, ', ' ORDER BY r.Region_Name)
@@ -292,6 +295,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 BEGIN
     PERFORM fnWebCheckReviewer(Session_Token);
+    PERFORM fnCheckText(Entry_Kind, 'Entry_Kind', 20);
     IF Entry_Kind = 'region' THEN
         RETURN CASE WHEN Accept THEN fnReview_Accept_Region(Entry_ID)
                     ELSE fnReview_Reject_Region(Entry_ID) END;
