@@ -269,7 +269,7 @@ BEGIN
     PERFORM fnWebCheckReviewer(Session_Token);
     RETURN QUERY
     SELECT 'region'::text, r.Region_ID, r.Region_Name::text, c.Country_Name::text, NULL::text,
-           r.Region_Author_Name::text, r.Region_Author_Email::text, r.Region_Overview,
+           r.Region_Author_Name::text, r.Region_Author_Email::text, r.Region_Overview::text,
            NULL::text, NULL::text, r.Change_DateTime
     FROM tblRegion r JOIN tblRegion_NEW n ON n.Region_ID = r.Region_ID
     LEFT JOIN tblCountry c ON c.Country_ID = r.Country_ID
@@ -281,7 +281,7 @@ BEGIN
            (SELECT string_agg(r.Region_Name, ', ' ORDER BY r.Region_Name)
             FROM tblLocationRegion lr JOIN tblRegion r ON r.Region_ID = lr.Region_ID
             WHERE lr.Location_ID = l.Location_ID),
-           l.Location_Author_Name::text, l.Location_Author_Email::text, l.Location_Overview,
+           l.Location_Author_Name::text, l.Location_Author_Email::text, l.Location_Overview::text,
            l.Location_Latitude::text, l.Location_Longitude::text, l.Change_DateTime
     FROM tblLocation l JOIN tblLocation_NEW n ON n.Location_ID = l.Location_ID
     ORDER BY 11, 1, 2;

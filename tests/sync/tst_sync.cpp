@@ -44,6 +44,7 @@ private Q_SLOTS:
     void specialModesRunOnlyTheDiveLogStep();
     void windowTellsWhyItStopped_data();
     void windowTellsWhyItStopped();
+    void windowTellsWhatWasNotSent();
 };
 
 void TestSync::connectionStringParts()
@@ -537,6 +538,37 @@ void TestSync::windowTellsWhyItStopped()
     QCOMPARE(window.isVisible(), !(reachable && !getUpdates));
     if (!window.isVisible())
         QCOMPARE(window.result(), result);
+}
+
+// A run that left an entry unsent for a long text still completes; the window, which then
+// closes, tells the diver what to shorten.
+void TestSync::windowTellsWhatWasNotSent()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    TestDatabase db;
+    foundation::DatabaseSettings settings = db.defaultSettings();
+    settings.remoteConnectionString = server.sharedString();
+    db.open(settings);
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiver SET Country_ID = 66, Diver_First_Name = 'Alex', "
+                       "Diver_Last_Name = 'Marlin', Diver_Email = 'alex@example.org'"));
+    foundation::fnLocalRows(QStringLiteral("INSERT INTO tblDiverQualification (Qualification_ID, "
+                                           "DiverQualification_Instructor_Name) VALUES (1, :name)"),
+                            {{QStringLiteral("name"), QString(101, QLatin1Char('k'))}});
+    const QString qualification =
+        local(QStringLiteral("SELECT Qualification_Name FROM tblQualification WHERE "
+                             "Qualification_ID = 1"))
+            .toString();
+    TfrmSynchronise window(db.context, TSyncMode::Normal, [] {});
+    window.show();
+    window.cmdOKClick();
+    QCOMPARE(db.dialogs.texts(),
+             QStringList{QStringLiteral("Your qualification %1 was not sent: its Instructor Name "
+                                        "is longer than 100 characters. Please shorten it and "
+                                        "synchronise again.")
+                             .arg(qualification)});
+    QCOMPARE(window.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestSync)
