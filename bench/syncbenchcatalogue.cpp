@@ -104,7 +104,8 @@ QHash<qint64, qint64> copyRows(const QString &table)
     QStringList placeholders;
     QVector<synchronise::TValueKind> kinds;
     int idPlace = -1;
-    for (const synchronise::TCentralColumn &column : synchronise::fnCentralColumns(table)) {
+    for (const synchronise::TCentralColumn &column :
+         synchronise::fnCentralColumns(table, synchronise::TColumnAccess::Readable)) {
         if (!local.contains(column.name, Qt::CaseInsensitive) ||
             column.name == (entity + QStringLiteral("_Seq")).toLower())
             continue;
@@ -125,7 +126,7 @@ QHash<qint64, qint64> copyRows(const QString &table)
     QHash<qint64, qint64> seqs;
     QSqlQuery read =
         foundation::fnRemoteRows(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) +
-                                  QStringLiteral(" FROM ") + table);
+                                 QStringLiteral(" FROM ") + table);
     while (read.next()) {
         for (int i = 0; i < kinds.size(); ++i)
             write.bindValue(placeholders.at(i),

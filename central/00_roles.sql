@@ -19,3 +19,6 @@ CREATE ROLE thalassix_web LOGIN PASSWORD :'web_password';
 ALTER ROLE thalassix_web SET track_activities = off;
 ALTER ROLE thalassix_web SET log_min_error_statement = panic;
 GRANT CONNECT ON DATABASE thalassix TO thalassix_web;
+-- Both logins reach their own database only: not the maintenance database, not the
+-- template of new ones, and no temporary tables anywhere.
+REVOKE CONNECT, TEMPORARY ON DATABASE postgres, template1 FROM PUBLIC;

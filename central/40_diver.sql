@@ -1,6 +1,7 @@
--- The diver's identity, web login, welcome message and profile. Every function runs as
+-- The diver's identity, web login, welcome message and profile. Every proc function runs as
 -- the owner (SECURITY DEFINER) and is called by the shared login; everything about one
--- diver needs the diver's ID and a sync key issued for that diver.
+-- diver needs the diver's ID and a sync key issued for that diver. Messages are made here
+-- from the server's own templates, for the diver's own address; no login can queue one.
 
 -- Shared login: the ID of the first diver with these country, names and e-mail; 0 for none.
 -- A profile without names and address identifies nobody: every newcomer has one.
@@ -9,6 +10,9 @@ CREATE FUNCTION procDiver_Find(Country_ID integer, Diver_First_Name text, Diver_
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 BEGIN
+    PERFORM fnCheckText(Diver_First_Name, 'Diver_First_Name', 50);
+    PERFORM fnCheckText(Diver_Last_Name, 'Diver_Last_Name', 50);
+    PERFORM fnCheckText(Diver_Email, 'Diver_Email', 100);
     IF coalesce(Diver_First_Name, '') = '' AND coalesce(Diver_Last_Name, '') = ''
        AND coalesce(Diver_Email, '') = '' THEN
         RETURN 0;
@@ -37,7 +41,35 @@ BEGIN
     PERFORM fnCheckRange(Diver_Units, 'Diver_Units', 0, 255);
 END $$;
 
+-- How many divers one address may make in an hour.
+CREATE FUNCTION fnDiverCreationLimit() RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT 5 $$;
+
+-- Counts a diver made by this connection's address; raises when the address has made as
+-- many as an hour allows. An IPv6 address counts by its /64 network, which one subscriber
+-- holds whole; a connection without an address (a local socket) counts as 0.0.0.0.
+CREATE FUNCTION fnCountDiverCreation() RETURNS void
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+DECLARE
+    client inet := coalesce(inet_client_addr(), inet '0.0.0.0');
+BEGIN
+    IF family(client) = 6 THEN
+        client := network(set_masklen(client, 64));
+    END IF;
+    -- Calls from one address take turns, so that simultaneous ones cannot pass together.
+    PERFORM pg_advisory_xact_lock(hashtext('tblDiverCreation ' || host(client)));
+    DELETE FROM tblDiverCreation c WHERE c.Creation_Time <= localtimestamp - interval '1 hour';
+    IF (SELECT count(*) FROM tblDiverCreation c WHERE c.Creation_Address = client)
+       >= fnDiverCreationLimit() THEN
+        RAISE EXCEPTION 'The internet logbook registers at most % new divers an hour from one '
+                        'address. Please synchronise again in an hour.', fnDiverCreationLimit()
+            USING ERRCODE = 'program_limit_exceeded';
+    END IF;
+    INSERT INTO tblDiverCreation (Creation_Address) VALUES (client);
+END $$;
+
 -- Shared login: creates a diver; returns the new Diver_ID and the installation's sync key.
+-- Each address may create only a few divers an hour.
 CREATE FUNCTION procDiver_Insert(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
                                  Diver_DOB stamp, Diver_Sex text, Diver_Height integer,
                                  Diver_Body_Size text, Diver_Foot_Size integer, Diver_Email text,
@@ -51,6 +83,7 @@ BEGIN
     PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
                            Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
                            Diver_Units);
+    PERFORM fnCountDiverCreation();
     INSERT INTO tblDiver (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_DOB, Diver_Sex,
                           Diver_Height, Diver_Body_Size, Diver_Foot_Size, Diver_Email,
                           Diver_Special_Needs, Diver_First_Dive_Number, Diver_Previous_BT,
@@ -94,8 +127,48 @@ BEGIN
     RETURN 0;
 END $$;
 
--- Shared login with the diver's key: makes the web login. Returns its ID, the user name
--- and the password in clear, this once; only the password's hash is kept.
+-- How many messages one diver may be sent in a day; past that nothing is queued.
+CREATE FUNCTION fnEmailDailyLimit() RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT 3 $$;
+
+-- Queues the message of a template to the diver's own address, its placeholders
+-- "<Diver_Email>", "<Recipient_Name>" and "<Login_Username>" filled in that order (what a
+-- pass puts in is not searched again by that pass). A diver without an address, or with
+-- the day's messages sent, gets nothing.
+CREATE FUNCTION fnEmail_Queue(diver integer, template integer, user_name text) RETURNS void
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+DECLARE
+    subject text;
+    body text;
+    address text;
+    first_name text;
+BEGIN
+    SELECT m.MailMessage_Subject, m.MailMessage_Body INTO subject, body
+    FROM tblMailMessage m WHERE m.MailMessage_ID = template;
+    IF subject IS NULL THEN
+        RAISE EXCEPTION 'There is no message template %.', template
+            USING ERRCODE = 'no_data_found';
+    END IF;
+    -- The diver's row is locked, so that simultaneous messages to one diver take turns.
+    SELECT d.Diver_Email, d.Diver_First_Name INTO address, first_name
+    FROM tblDiver d WHERE d.Diver_ID = diver FOR UPDATE;
+    IF coalesce(address, '') = ''
+       OR (SELECT count(*) FROM tblEmail e
+           WHERE e.Diver_ID = diver AND e.Email_Queued > localtimestamp - interval '1 day')
+          >= fnEmailDailyLimit() THEN
+        RETURN;
+    END IF;
+    body := replace(replace(replace(body, '<Diver_Email>', address),
+                            '<Recipient_Name>', coalesce(first_name, '')),
+                    '<Login_Username>', coalesce(user_name, ''));
+    INSERT INTO tblEmail (Diver_ID, Email_To, Email_Subject, Email_Body)
+    VALUES (diver, address, subject, body);
+END $$;
+
+-- Shared login with the diver's key: makes the web login and queues the welcome message
+-- (template 1), which names the user name and where the program shows the password.
+-- Returns the login's ID, the user name and the password in clear, this once; only the
+-- password's hash is kept.
 CREATE FUNCTION procDiver_Make_Login(Diver_ID integer, Sync_Key text, OUT Return_Value integer,
                                      OUT Login_Username text, OUT Login_Password text)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
@@ -126,6 +199,7 @@ BEGIN
     INSERT INTO tblLogin (Diver_ID, Login_Username, Login_Password)
     VALUES (Diver_ID, Login_Username, crypto.crypt(Login_Password, crypto.gen_salt('bf', 8)))
     RETURNING tblLogin.Login_ID INTO Return_Value;
+    PERFORM fnEmail_Queue(Diver_ID, 1, Login_Username);
 END $$;
 
 -- Shared login: a second installation of a known diver claims a sync key of its own with
@@ -177,40 +251,3 @@ CREATE FUNCTION procSyncKey_Check(Diver_ID integer, Sync_Key text) RETURNS integ
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
     SELECT CASE WHEN fnSyncKeyID($1, $2) IS NULL THEN 0 ELSE 1 END
 $$;
-
--- Shared login: the subject and body of a message template.
-CREATE FUNCTION procMailMessage_Template(MailMessage_ID integer, OUT Return_Value integer,
-                                         OUT MailMessage_Subject text, OUT MailMessage_Body text)
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-#variable_conflict use_variable
-BEGIN
-    SELECT m.MailMessage_ID, m.MailMessage_Subject, m.MailMessage_Body
-    INTO Return_Value, MailMessage_Subject, MailMessage_Body
-    FROM tblMailMessage m WHERE m.MailMessage_ID = MailMessage_ID;
-    IF Return_Value IS NULL THEN
-        RAISE EXCEPTION 'There is no message template %.', MailMessage_ID
-            USING ERRCODE = 'no_data_found';
-    END IF;
-END $$;
-
--- Shared login with the diver's key: queues a message to the diver's own address.
-CREATE FUNCTION procEmail_Insert(Diver_ID integer, Sync_Key text, Email_To text,
-                                 Email_Subject text, Email_Body text) RETURNS integer
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
-#variable_conflict use_variable
-BEGIN
-    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
-    PERFORM fnCheckText(Email_Subject, 'Email_Subject', 255);
-    PERFORM fnCheckText(Email_Body, 'Email_Body', 20000);
-    IF coalesce(Email_To, '') = '' THEN
-        RETURN 0; -- a diver without an address gets no message
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM tblDiver d
-                   WHERE d.Diver_ID = Diver_ID AND lower(d.Diver_Email) = lower(Email_To)) THEN
-        RAISE EXCEPTION 'Messages go only to the e-mail address of the diver.'
-            USING ERRCODE = 'invalid_parameter_value';
-    END IF;
-    INSERT INTO tblEmail (Diver_ID, Email_To, Email_Subject, Email_Body)
-    VALUES (Diver_ID, Email_To, coalesce(Email_Subject, ''), coalesce(Email_Body, ''));
-    RETURN 0;
-END $$;

@@ -78,6 +78,7 @@ BEGIN
     PERFORM fnCheckText(Log_Extras, 'Log_Extras', 250);
     PERFORM fnCheckText(Log_Entry, 'Log_Entry', 50);
     PERFORM fnCheckText(Log_Water, 'Log_Water', 50);
+    PERFORM fnCheckText(Log_Observations, 'Log_Observations', 10000);
     PERFORM fnCheckText(Log_PG_Out_Last_Dive, 'Log_PG_Out_Last_Dive', 1);
     PERFORM fnCheckText(Log_PG_In, 'Log_PG_In', 1);
     PERFORM fnCheckText(Log_PG_Out, 'Log_PG_Out', 1);

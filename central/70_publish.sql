@@ -35,6 +35,7 @@ DECLARE
 BEGIN
     PERFORM fnCheckSyncKey(Region_Author_ID, Sync_Key);
     PERFORM fnCheckText(Region_Name, 'Region_Name', 250);
+    PERFORM fnCheckText(Region_Overview, 'Region_Overview', 10000);
     PERFORM fnCheckText(Region_Water_Temp, 'Region_Water_Temp', 100);
     PERFORM fnCheckText(Region_Suit, 'Region_Suit', 100);
     PERFORM fnCheckText(Region_Visibility, 'Region_Visibility', 100);
@@ -136,6 +137,11 @@ BEGIN
     PERFORM fnCheckText(Location_Longitude, 'Location_Longitude', 50);
     PERFORM fnCheckText(Location_Depth_Text, 'Location_Depth_Text', 250);
     PERFORM fnCheckText(Location_Visibility, 'Location_Visibility', 100);
+    PERFORM fnCheckText(Location_Dive_Plan, 'Location_Dive_Plan', 10000);
+    PERFORM fnCheckText(Location_Conditions, 'Location_Conditions', 10000);
+    PERFORM fnCheckText(Location_Overview, 'Location_Overview', 10000);
+    PERFORM fnCheckText(Location_What_To_See, 'Location_What_To_See', 10000);
+    PERFORM fnCheckText(Location_How_To_Get_There, 'Location_How_To_Get_There', 10000);
     PERFORM fnCheckText(Location_Author_Name, 'Location_Author_Name', 100);
     PERFORM fnCheckText(Location_Author_Email, 'Location_Author_Email', 100);
     PERFORM fnCheckText(Location_Author_WWW, 'Location_Author_WWW', 100);
@@ -144,6 +150,7 @@ BEGIN
     PERFORM fnCheckText(Location_Author_Twitter, 'Location_Author_Twitter', 100);
     PERFORM fnCheckText(Location_Author_LinkedIn, 'Location_Author_LinkedIn', 100);
     PERFORM fnCheckText(Location_Author_Flickr, 'Location_Author_Flickr', 100);
+    PERFORM fnCheckText(Region_Name, 'Region_Name', 250);
     SELECT x.Location_ID INTO replaces FROM tblLocation x
     WHERE x.Location_ID = Location_ID
       AND NOT EXISTS (SELECT 1 FROM tblLocation_NEW n WHERE n.Location_ID = x.Location_ID);
@@ -205,4 +212,31 @@ BEGIN
         ON CONFLICT DO NOTHING;
     END IF;
     RETURN pending;
+END $$;
+
+-- Shared login with the author's key: 1 when a copy of the author's region or dive site
+-- (Entry_Kind 'Region' or 'Location', known by its sequence number) waits for review, else
+-- 0. The shared login sees only accepted entries; this tells the author about the others.
+CREATE FUNCTION procSubmission_Waiting(Author_ID integer, Sync_Key text, Entry_Kind text,
+                                       Entry_Seq integer) RETURNS integer
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    PERFORM fnCheckSyncKey(Author_ID, Sync_Key);
+    PERFORM fnCheckText(Entry_Kind, 'Entry_Kind', 20);
+    IF lower(Entry_Kind) = 'region' THEN
+        RETURN CASE WHEN EXISTS (SELECT 1 FROM tblRegion x
+                                 JOIN tblRegion_NEW n ON n.Region_ID = x.Region_ID
+                                 WHERE x.Region_Author_ID = Author_ID
+                                   AND x.Region_Seq = Entry_Seq)
+                    THEN 1 ELSE 0 END;
+    ELSIF lower(Entry_Kind) = 'location' THEN
+        RETURN CASE WHEN EXISTS (SELECT 1 FROM tblLocation x
+                                 JOIN tblLocation_NEW n ON n.Location_ID = x.Location_ID
+                                 WHERE x.Location_Author_ID = Author_ID
+                                   AND x.Location_Seq = Entry_Seq)
+                    THEN 1 ELSE 0 END;
+    END IF;
+    RAISE EXCEPTION 'There is nothing of kind % to review.', Entry_Kind
+        USING ERRCODE = 'invalid_parameter_value';
 END $$;

@@ -8,8 +8,34 @@ GRANT USAGE ON SCHEMA public TO diver;
 REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC;
 
 GRANT SELECT ON tblSystem, tblVersion, tblContinent, tblCountry, tblLocationType,
-    tblOrganisation, tblQualification, tblTank, tblMix, tblRegion, tblRegion_NEW, tblLocation,
-    tblLocation_NEW, tblOperator, tblOperatorRegion, tblLocationRegion, viewRating TO diver;
+    tblOrganisation, tblQualification, tblTank, tblMix, tblRegion_NEW, tblLocation_NEW,
+    tblOperator, tblOperatorRegion, tblLocationRegion, viewRating TO diver;
+
+-- Regions and dive sites: every column but their authors' e-mail addresses, and only the
+-- accepted rows, not those waiting for review. The definer functions run as the owner and
+-- see everything; reviewers see every row.
+DO $$
+DECLARE
+    t regclass;
+    readable text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY['tblRegion'::regclass, 'tblLocation'::regclass] LOOP
+        SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO readable
+        FROM pg_attribute a
+        WHERE a.attrelid = t AND a.attnum > 0 AND NOT a.attisdropped
+          AND a.attname NOT LIKE '%\_author\_email';
+        EXECUTE format('GRANT SELECT (%s) ON %s TO diver', readable, t);
+    END LOOP;
+END $$;
+ALTER TABLE tblRegion ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tblLocation ENABLE ROW LEVEL SECURITY;
+CREATE POLICY pRegion_Accepted ON tblRegion FOR SELECT TO diver
+    USING (NOT EXISTS (SELECT 1 FROM tblRegion_NEW n WHERE n.Region_ID = tblRegion.Region_ID));
+CREATE POLICY pLocation_Accepted ON tblLocation FOR SELECT TO diver
+    USING (NOT EXISTS (SELECT 1 FROM tblLocation_NEW n
+                       WHERE n.Location_ID = tblLocation.Location_ID));
+CREATE POLICY pRegion_Review ON tblRegion FOR SELECT TO thalassix_reviewer USING (true);
+CREATE POLICY pLocation_Review ON tblLocation FOR SELECT TO thalassix_reviewer USING (true);
 
 -- The shared login sees only the stamps of the reference tables (diver 0); a diver's own
 -- stamps come through procChange_List with the diver's key.

@@ -240,6 +240,7 @@ $$;
 CREATE FUNCTION webCatalogue_Countries(Search text)
 RETURNS TABLE (Country_Name text, Continent_Name text, Regions integer, Sites integer)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+    SELECT fnCheckText($1, 'Search', 100);
     SELECT c.Country_Name::text, k.Continent_Name::text,
            (SELECT count(*)::integer FROM tblRegion r
             WHERE r.Country_ID = c.Country_ID AND NOT r.Delete_Record
@@ -257,6 +258,7 @@ $$;
 CREATE FUNCTION webCatalogue_Regions(Search text)
 RETURNS TABLE (Region_Name text, Country_Name text, Sites integer, Author_Name text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+    SELECT fnCheckText($1, 'Search', 100);
     SELECT r.Region_Name::text, c.Country_Name::text,
            (SELECT count(*)::integer FROM tblLocationRegion lr WHERE lr.Region_ID = r.Region_ID),
            r.Region_Author_Name::text
@@ -274,6 +276,7 @@ RETURNS TABLE (Location_Name text, Region_Name text, Country_Name text, Latitude
                Longitude text, Location_Depth integer, Rating integer, Votes integer,
                Author_Name text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+    SELECT fnCheckText($1, 'Search', 100);
     SELECT s.* FROM (
         SELECT l.Location_Name::text,
                (SELECT string_agg(r.Region_Name, ', ' ORDER BY r.Region_Name)
@@ -305,7 +308,7 @@ BEGIN
     PERFORM fnWebCheckReviewer(Session_Token);
     RETURN QUERY
     SELECT 'region'::text, r.Region_ID, r.Region_Name::text, c.Country_Name::text, NULL::text,
-           r.Region_Author_Name::text, r.Region_Author_Email::text, r.Region_Overview,
+           r.Region_Author_Name::text, r.Region_Author_Email::text, r.Region_Overview::text,
            NULL::text, NULL::text, r.Change_DateTime
     FROM tblRegion r JOIN tblRegion_NEW n ON n.Region_ID = r.Region_ID
     LEFT JOIN tblCountry c ON c.Country_ID = r.Country_ID
@@ -317,7 +320,7 @@ BEGIN
            (SELECT string_agg(r.Region_Name, ', ' ORDER BY r.Region_Name)
             FROM tblLocationRegion lr JOIN tblRegion r ON r.Region_ID = lr.Region_ID
             WHERE lr.Location_ID = l.Location_ID),
-           l.Location_Author_Name::text, l.Location_Author_Email::text, l.Location_Overview,
+           l.Location_Author_Name::text, l.Location_Author_Email::text, l.Location_Overview::text,
            l.Location_Latitude::text, l.Location_Longitude::text, l.Change_DateTime
     FROM tblLocation l JOIN tblLocation_NEW n ON n.Location_ID = l.Location_ID
     ORDER BY 11, 1, 2;
@@ -331,6 +334,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 BEGIN
     PERFORM fnWebCheckReviewer(Session_Token);
+    PERFORM fnCheckText(Entry_Kind, 'Entry_Kind', 20);
     IF Entry_Kind = 'region' THEN
         RETURN CASE WHEN Accept THEN fnReview_Accept_Region(Entry_ID)
                     ELSE fnReview_Reject_Region(Entry_ID) END;

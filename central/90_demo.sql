@@ -56,9 +56,10 @@ VALUES (1, 'Welcome to the Thalassix internet logbook',
         E'Dear <Recipient_Name>,\n\n'
         'your logbook is now synchronised with the Thalassix internet logbook.\n'
         'You can see your dives on the web site with this login:\n\n'
-        'User name: <Login_Username>\nPassword: <Login_Password>\n\n'
+        'User name: <Login_Username>\n'
+        'Password: shown in Thalassix under About Me, on the page Web Login.\n\n'
         'You can also sign in with your e-mail address, <Diver_Email>.\n'
-        'Keep this message: a second computer of yours asks for this login.\n');
+        'A second computer of yours asks for this login.\n');
 
 INSERT INTO tblVersion (Version_Program_Name, Version_Program_FileName, Version_Number,
                         Version_FTP_Server, Version_FTP_User, Version_FTP_Password,

@@ -30,6 +30,11 @@ Column memo(const QString &n)
 {
     return col(n, Type::Memo);
 }
+// A memo the diver types, bounded like a text column.
+Column note(const QString &n)
+{
+    return col(n, Type::Memo, memoWidth);
+}
 Column blob(const QString &n)
 {
     return col(n, Type::Binary);
@@ -95,7 +100,7 @@ QVector<Table> buildTables()
         text("Log_Entry", 50), text("Log_Water", 50), byte("Log_5m_Safety"), byte("Log_Weather"),
         byte("Log_Visibility"), byte("Log_Current"), byte("Log_Temperature"), byte("Log_Rating"),
         yesNo("Log_Fun"), yesNo("Log_Training"), yesNo("Log_Night"), yesNo("Log_Wreck"),
-        memo("Log_Observations"), byte("Log_Suit"), yesNo("Log_Hood"), yesNo("Log_Gloves"),
+        note("Log_Observations"), byte("Log_Suit"), yesNo("Log_Hood"), yesNo("Log_Gloves"),
         yesNo("Log_Booties"), blob("Log_Hangman"), lng("Log_Hangman_Index"),
         // 32-bit: a 16-bit running total ends at 546 hours of diving.
         lng("Log_Bottom_Time_TD"), text("Log_PG_Out_Last_Dive", 1), date("Log_SI"),
@@ -124,7 +129,7 @@ QVector<Table> buildTables()
                text("Diver_Body_Size", 20),
                intg("Diver_Foot_Size"),
                text("Diver_Email", 100),
-               memo("Diver_Special_Needs"),
+               note("Diver_Special_Needs"),
                lng("Diver_First_Dive_Number"),
                lng("Diver_Previous_BT"),
                byte("Diver_Units"),
@@ -203,7 +208,7 @@ QVector<Table> buildTables()
                            lng("Country_ID"),
                            text("Region_Name", 250),
                            text("Region_Notes", 255),
-                           since(memo("Region_Overview"), 7),
+                           since(note("Region_Overview"), 7),
                            text("Region_Best_Time", 255),
                            text("Region_Marine_Life", 255),
                            text("Region_Water_Temp", 100),
@@ -223,7 +228,7 @@ QVector<Table> buildTables()
                              until(lng("Livaboard_ID"), 6),
                              text("Location_Name", 250),
                              lng("LocationType_ID"),
-                             memo("Location_Notes"),
+                             note("Location_Notes"),
                              withDefault(lng("Location_Stars"), "0"),
                              withDefault(lng("Location_Votes"), "0"),
                              text("Location_Latitude", 50),
@@ -236,12 +241,12 @@ QVector<Table> buildTables()
                              since(yesNo("Location_Night"), 7),
                              since(yesNo("Location_Snorkel"), 7),
                              since(text("Location_Visibility", 100), 7),
-                             since(memo("Location_Dive_Plan"), 7),
-                             since(memo("Location_Conditions"), 7),
-                             since(memo("Location_Overview"), 7),
-                             since(memo("Location_What_To_See"), 7),
-                             since(memo("Location_How_To_Get_There"), 7),
-                             since(memo("Location_Google"), 7),
+                             since(note("Location_Dive_Plan"), 7),
+                             since(note("Location_Conditions"), 7),
+                             since(note("Location_Overview"), 7),
+                             since(note("Location_What_To_See"), 7),
+                             since(note("Location_How_To_Get_There"), 7),
+                             since(note("Location_Google"), 7),
                              blob("Location_Picture"),
                              since(blob("Location_Map"), 7),
                              since(yesNo("Location_Private"), 7),

@@ -12,12 +12,15 @@ enum class Type { Long, Integer, Byte, Decimal, Text, Memo, Binary, YesNo, DateT
 
 inline constexpr int currentVersion = 9;
 inline constexpr int noLimit = 1000;
+// The most characters of a memo the diver types (observations, notes, overviews): the same
+// in the editors, the local and central columns and the web form.
+inline constexpr int memoWidth = 10000;
 
 struct Column
 {
     QString name;
     Type type;
-    int width = 0;        // characters, for Text
+    int width = 0;        // characters, for Text and a memo the diver types
     QString defaultValue; // SQL literal, empty for none
     bool notNull = false;
     int since = 0;       // first schema version that has it

@@ -5,6 +5,7 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
+#include "foundation/schema.h"
 #include "frmreport.h"
 #include "locations/country.h"
 #include "locations/widgets/frmselectlocation.h"
@@ -87,7 +88,8 @@ void TfrmLogEntry::bindControls()
     auto *binder = new platform::FieldBinder(&m_log, this);
     binder->bind(txtLog_Weights, QStringLiteral("Log_Weights"));
     binder->bind(txtLog_Extras, QStringLiteral("Log_Extras"), txtLog_Extras->maxLength());
-    binder->bind(txtLog_Observations, QStringLiteral("Log_Observations"));
+    binder->bind(txtLog_Observations, QStringLiteral("Log_Observations"),
+                 foundation::schema::memoWidth);
     binder->bind(chkLog_Fun, QStringLiteral("Log_Fun"));
     binder->bind(chkLog_Training, QStringLiteral("Log_Training"));
     binder->bind(chkLog_Night, QStringLiteral("Log_Night"));

@@ -12,9 +12,11 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 
@@ -71,18 +73,25 @@ void FieldBinder::bind(QLineEdit *edit, const QString &column, int maxLength)
 
 void FieldBinder::bind(QPlainTextEdit *edit, const QString &column, int maxLength)
 {
-    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, column, maxLength] {
+    // Where the last change put its text, so that only what it added past the width goes.
+    auto added = std::make_shared<std::pair<int, int>>(0, 0);
+    connect(edit->document(), &QTextDocument::contentsChange, edit,
+            [added](int position, int, int count) {
+                *added = {position, count};
+            });
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, column, maxLength, added] {
         const QString text = edit->toPlainText();
-        if (maxLength > 0 && text.size() > maxLength) {
-            // Cut what was typed or pasted past the column's width, never half a character.
-            int keep = maxLength;
-            if (text.at(keep - 1).isHighSurrogate())
-                --keep;
-            const int cursor = std::min(edit->textCursor().position(), keep);
-            edit->setPlainText(text.left(keep));
-            QTextCursor moved = edit->textCursor();
-            moved.setPosition(cursor);
-            edit->setTextCursor(moved);
+        const int excess = int(text.size()) - maxLength;
+        const auto [position, count] = *added;
+        if (maxLength > 0 && excess > 0 && count > 0 && !m_showing) {
+            const int end = std::min(position + count, int(text.size()));
+            int start = end - std::min(excess, count);
+            if (start > position && text.at(start - 1).isHighSurrogate())
+                --start; // never half a character
+            QTextCursor cut(edit->document());
+            cut.setPosition(start);
+            cut.setPosition(end, QTextCursor::KeepAnchor);
+            cut.removeSelectedText(); // changes the text again: that change is written
             return;
         }
         write(column, text);

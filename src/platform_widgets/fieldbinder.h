@@ -30,7 +30,9 @@ public:
 
     // A line edit also takes the column's width as its maximum length.
     void bind(QLineEdit *edit, const QString &column, int maxLength = 0);
-    // A memo holds at most maxLength characters when it is given.
+    // A memo takes at most maxLength characters when it is given: what is typed or pasted
+    // past it is left out, and a longer text read from the row is shown whole, so nothing
+    // already saved is ever cut; the diver can only shorten such a text.
     void bind(QPlainTextEdit *edit, const QString &column, int maxLength = 0);
     void bind(QSpinBox *edit, const QString &column);
     void bind(QDoubleSpinBox *edit, const QString &column);

@@ -27,7 +27,8 @@ QStringList localColumns()
 TDiveLogColumns::TDiveLogColumns()
 {
     QHash<QString, TValueKind> centralKinds;
-    for (const TCentralColumn &column : fnCentralColumns(QStringLiteral("tblLog")))
+    for (const TCentralColumn &column :
+         fnCentralColumns(QStringLiteral("tblLog"), TColumnAccess::All))
         centralKinds.insert(column.name, column.kind);
 
     QStringList select;

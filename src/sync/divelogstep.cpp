@@ -12,6 +12,7 @@
 #include "preparedcall.h"
 #include "remoteprocedures.h"
 #include "remotetransaction.h"
+#include "textfit.h"
 
 #include <QSqlError>
 
@@ -24,6 +25,17 @@ const QString logTable = QStringLiteral("tblLog");
 void execLocal(const QString &sql, const QVariantMap &params = {})
 {
     foundation::fnLocalRows(sql, params);
+}
+
+// "Dive 12 of 2024-05-01", for a dive by its values of lower-case names.
+QString diveName(const QVariantMap &values)
+{
+    const int number = values.value(QStringLiteral("log_dive_number")).toInt();
+    const double date = values.value(QStringLiteral("log_date")).toDouble();
+    QString name = number > 0 ? QStringLiteral("Dive %1").arg(number) : QStringLiteral("The dive");
+    if (date != 0.0)
+        name += QStringLiteral(" of ") + platform::daytime::toDate(date).toString(Qt::ISODate);
+    return name;
 }
 
 } // namespace
@@ -177,6 +189,12 @@ void TDiveLogStep::sendLocalChanges()
             values.insert(upColumns.at(i).toLower(),
                           TDiveLogColumns::upValue(upColumns.at(i), row.value(i)));
         row.finish();
+        // Left as it is, to go up once the diver has shortened it.
+        if (const std::optional<TTooLong> tooLong = fnTooLong(logTable, values)) {
+            m_view.noteNotSent(fnNotSentText(diveName(values), *tooLong));
+            progress.step();
+            continue;
+        }
         values.insert(QStringLiteral("diver_id"), m_diverId);
         int id = values.value(QStringLiteral("log_id")).toInt();
         if (values.value(QStringLiteral("log_sync_status")).toInt() == 1 || id == 0) {

@@ -26,7 +26,9 @@ class TRemoteProcedures;
 // the places the logs name, renumbering, and local additions and changes up. Every part
 // can be cut and is finished by the next run: central inserts are recognised when sent
 // again, a download is never appended twice, and the local writes of a part happen in
-// one transaction. The synchronising flag is set while the step runs.
+// one transaction. A dive with a text too long for the internet logbook is not sent but
+// noted on the view; it goes up once shortened. The synchronising flag is set while the
+// step runs.
 class TDiveLogStep
 {
 public:

@@ -3,13 +3,14 @@
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
 #include "foundation/queries.h"
-#include "foundation/textutil.h"
 #include "platform/daytime.h"
+#include "platform/dberror.h"
 #include "platform/secrets.h"
 #include "remoteprocedures.h"
 #include "remotetransaction.h"
 #include "syncerror.h"
 #include "syncsteps.h"
+#include "textfit.h"
 
 #include <QSqlRecord>
 
@@ -47,21 +48,40 @@ void setDiverOnEveryLog(int diverId)
               {{QStringLiteral("id"), diverId}});
 }
 
+// Calls a function whose refusal with the given SQLSTATE is the diver's to know: it is
+// thrown as a SyncError telling `told`; any other failure is thrown as it is.
+TProcedureResult callTelling(TRemoteProcedures &procedures, const QString &procedure,
+                             const QVariantMap &params, const char *sqlState, const QString &told)
+{
+    try {
+        return procedures.call(procedure, params);
+    } catch (const platform::DbError &e) {
+        if (!e.message().contains(QLatin1String(sqlState)))
+            throw;
+        throw SyncError(told);
+    }
+}
+
 void storeSyncKey(const QString &key)
 {
     execLocal(QStringLiteral("UPDATE tblDiver SET Diver_Sync_Key = :key"),
               {{QStringLiteral("key"), platform::protectSecret(key)}});
 }
 
-// Creates the central diver, login and welcome message as one central transaction, then
-// keeps the identity locally.
+// Creates the central diver and login as one central transaction (the internet logbook
+// queues the welcome message itself), then keeps the identity locally.
 int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
 {
     const double now = platform::daytime::now();
     RemoteTransaction central;
     QVariantMap params = profileParameters(diver);
     params.insert(QStringLiteral("Change_DateTime"), now);
-    const TProcedureResult created = procedures.call(QStringLiteral("procDiver_Insert"), params);
+    // Each address may register only a few divers an hour (SQLSTATE 54000).
+    const TProcedureResult created = callTelling(
+        procedures, QStringLiteral("procDiver_Insert"), params, "54000",
+        QStringLiteral("The internet logbook registers only a few new divers from one address "
+                       "in an hour. Please synchronise again later.\nProgram has not "
+                       "synchronised."));
     const int diverId = created.returnValue;
     const QString key = created.output(QStringLiteral("Sync_Key")).toString();
     if (diverId <= 0 || key.isEmpty())
@@ -75,18 +95,6 @@ int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
                                                    {{QStringLiteral("Diver_ID"), diverId}});
     const QString userName = login.output(QStringLiteral("Login_Username")).toString();
     const QString password = login.output(QStringLiteral("Login_Password")).toString();
-
-    const TProcedureResult message = procedures.call(QStringLiteral("procMailMessage_Template"),
-                                                     {{QStringLiteral("MailMessage_ID"), 1}});
-    const QString email = text(diver, "Diver_Email");
-    procedures.call(
-        QStringLiteral("procEmail_Insert"),
-        {{QStringLiteral("Diver_ID"), diverId},
-         {QStringLiteral("Email_To"), email},
-         {QStringLiteral("Email_Subject"), message.output(QStringLiteral("MailMessage_Subject"))},
-         {QStringLiteral("Email_Body"),
-          fnWelcomeBody(message.output(QStringLiteral("MailMessage_Body")).toString(), email,
-                        text(diver, "Diver_First_Name"), userName, password)}});
     central.commit();
 
     engine::BatchTransaction local;
@@ -167,21 +175,17 @@ QString fnStoredSyncKey(const QVariantMap &diver)
     }
 }
 
-QString fnWelcomeBody(const QString &body, const QString &email, const QString &firstName,
-                      const QString &userName, const QString &password)
-{
-    QString result = foundation::fnReplaceAll(body, QStringLiteral("<Diver_Email>"), email);
-    result = foundation::fnReplaceAll(result, QStringLiteral("<Recipient_Name>"), firstName);
-    result = foundation::fnReplaceAll(result, QStringLiteral("<Login_Username>"), userName);
-    return foundation::fnReplaceAll(result, QStringLiteral("<Login_Password>"), password);
-}
-
 int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
 {
     const QVariantMap diver = fnLocalDiver();
     int diverId = diver.value(QStringLiteral("Diver_ID")).toInt();
     const bool knownLocally = diverId > 0;
     if (!knownLocally) {
+        // Without its identity nothing of the run can go on.
+        if (const std::optional<TTooLong> tooLong =
+                fnTooLong(QStringLiteral("tblDiver"), profileParameters(diver)))
+            throw SyncError(fnNotSentText(QStringLiteral("Your profile"), *tooLong) +
+                            QStringLiteral("\nProgram has not synchronised."));
         diverId =
             procedures
                 .call(QStringLiteral("procDiver_Find"),
@@ -203,15 +207,20 @@ int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
     return diverId;
 }
 
-void subUploadProfile(TRemoteProcedures &procedures, int diverId, double stamp)
+void subUploadProfile(TRemoteProcedures &procedures, TSyncView &view, int diverId, double stamp)
 {
     QVariantMap params = profileParameters(fnLocalDiver());
+    // Not sent, the central stamp stays behind and the next run tries again.
+    if (const std::optional<TTooLong> tooLong = fnTooLong(QStringLiteral("tblDiver"), params)) {
+        view.noteNotSent(fnNotSentText(QStringLiteral("Your profile"), *tooLong));
+        return;
+    }
     params.insert(QStringLiteral("Diver_ID"), diverId);
     params.insert(QStringLiteral("Change_DateTime"), stamp);
     procedures.call(QStringLiteral("procDiver_Update"), params);
 }
 
-void subUploadQualifications(TRemoteProcedures &procedures, int diverId)
+bool subUploadQualifications(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
     RemoteTransaction central;
     procedures.call(QStringLiteral("procDiverQualification_Delete"),
@@ -222,13 +231,25 @@ void subUploadQualifications(TRemoteProcedures &procedures, int diverId)
         "DiverQualification_Centre_Number, DiverQualification_Centre_Name, Change_DateTime "
         "FROM tblDiverQualification ORDER BY Qualification_ID"));
     const QSqlRecord record = local.record();
+    bool whole = true;
     while (local.next()) {
         QVariantMap params{{QStringLiteral("Diver_ID"), diverId}};
         for (int i = 0; i < record.count(); ++i)
             params.insert(record.fieldName(i), local.value(i));
+        if (const std::optional<TTooLong> tooLong =
+                fnTooLong(QStringLiteral("tblDiverQualification"), params)) {
+            const QString name = foundation::fnLocalText(
+                QStringLiteral("SELECT Qualification_Name FROM tblQualification "
+                               "WHERE Qualification_ID = :id"),
+                {{QStringLiteral("id"), params.value(QStringLiteral("Qualification_ID"))}});
+            view.noteNotSent(fnNotSentText(QStringLiteral("Your qualification ") + name, *tooLong));
+            whole = false;
+            continue;
+        }
         procedures.call(QStringLiteral("procDiverQualification_Insert"), params);
     }
     central.commit();
+    return whole;
 }
 
 } // namespace synchronise

@@ -6,6 +6,7 @@
 #include "identity.h"
 #include "remoteprocedures.h"
 #include "syncsteps.h"
+#include "textfit.h"
 
 #include <QSqlRecord>
 #include <QVector>
@@ -94,16 +95,12 @@ void markSubmitted(const QString &prefix, const QVariant &seq)
 }
 
 // Looks for the central fate of every submitted region or dive site of the diver. While a
-// copy sent by this author under this sequence number waits for review, nothing changes.
-// Once none waits, a new entry takes over the ID of the author's accepted row (the newest,
-// should a sequence number have been used again); an entry that had its ID already was a
-// resubmission, and its review is over.
-void takeOverIds(const QString &prefix, int diverId)
+// copy sent by this author under this sequence number waits for review (which only the
+// author's key may ask), nothing changes. Once none waits, a new entry takes over the ID of
+// the author's accepted row (the newest, should a sequence number have been used again);
+// an entry that had its ID already was a resubmission, and its review is over.
+void takeOverIds(TRemoteProcedures &procedures, const QString &prefix, int diverId)
 {
-    const QString waitingSql =
-        QStringLiteral("SELECT COUNT(*) FROM tbl%1 x JOIN tbl%1_NEW n ON n.%1_ID = x.%1_ID "
-                       "WHERE x.%1_Author_ID = :author AND x.%1_Seq = :seq")
-            .arg(prefix);
     const QString acceptedSql =
         QStringLiteral("SELECT x.%1_ID FROM tbl%1 x WHERE x.%1_Author_ID = :author "
                        "AND x.%1_Seq = :seq AND NOT EXISTS "
@@ -114,9 +111,15 @@ void takeOverIds(const QString &prefix, int diverId)
         QStringLiteral("SELECT %1_Seq, %1_ID FROM tbl%1 WHERE %1_Published <> 0").arg(prefix));
     for (const QVariantMap &entry : submitted) {
         const QVariant seq = entry.value(prefix + QStringLiteral("_Seq"));
-        const QVariantMap key{{QStringLiteral("author"), diverId}, {QStringLiteral("seq"), seq}};
-        if (foundation::fnRemoteInteger(waitingSql, key) > 0)
+        const int waiting = procedures
+                                .call(QStringLiteral("procSubmission_Waiting"),
+                                      {{QStringLiteral("Author_ID"), diverId},
+                                       {QStringLiteral("Entry_Kind"), prefix},
+                                       {QStringLiteral("Entry_Seq"), seq}})
+                                .returnValue;
+        if (waiting > 0)
             continue;
+        const QVariantMap key{{QStringLiteral("author"), diverId}, {QStringLiteral("seq"), seq}};
         int id = entry.value(prefix + QStringLiteral("_ID")).toInt();
         const bool resubmitted = id > 0;
         if (!resubmitted) {
@@ -139,22 +142,37 @@ void takeOverIds(const QString &prefix, int diverId)
     }
 }
 
-} // namespace
-
-void subTakeOverRegionIds(int diverId)
+// The first text of a submission too long for the internet logbook, told on the view as
+// the entry's; false when every text fits. `tables` name the local columns of the values.
+bool noteTooLong(TSyncView &view, const QString &entry, const QVariantMap &params,
+                 const QStringList &tables)
 {
-    takeOverIds(regionPrefix, diverId);
+    for (const QString &table : tables) {
+        if (const std::optional<TTooLong> tooLong = fnTooLong(table, params)) {
+            view.noteNotSent(fnNotSentText(entry, *tooLong));
+            return true;
+        }
+    }
+    return false;
 }
 
-void subTakeOverLocationIds(int diverId)
+} // namespace
+
+void subTakeOverRegionIds(TRemoteProcedures &procedures, int diverId)
 {
-    takeOverIds(locationPrefix, diverId);
+    takeOverIds(procedures, regionPrefix, diverId);
+}
+
+void subTakeOverLocationIds(TRemoteProcedures &procedures, int diverId)
+{
+    takeOverIds(procedures, locationPrefix, diverId);
 }
 
 // One call per link of a marked dive site, each with the link's region; a site without a
-// link is not sent and keeps its mark. The site counts as submitted once its last link has
-// gone up, so a call that fails half-way through its links sends all of them again next
-// time (the server folds a repeated submission into its waiting copy).
+// link, or with a text too long for the internet logbook, is not sent and keeps its mark.
+// The site counts as submitted once its last link has gone up, so a call that fails
+// half-way through its links sends all of them again next time (the server folds a
+// repeated submission into its waiting copy).
 void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
     const QVector<QVariantMap> rows = localRows(QStringLiteral(
@@ -165,7 +183,9 @@ void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int dive
         "WHERE l.Location_Publish <> 0 ORDER BY l.Location_Seq, lr.Region_Seq"));
     const QVariantMap author = authorParameters(locationPrefix, diverId);
     const QString seqColumn = QStringLiteral("Location_Seq");
+    const QStringList tables{QStringLiteral("tblLocation"), QStringLiteral("tblRegion")};
     TDetailProgress progress(view, int(rows.size()));
+    QVariant heldBack; // the site whose links are not sent
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap &row = rows.at(i);
         QVariantMap params = withColumns(author, row, locationColumns);
@@ -173,6 +193,16 @@ void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int dive
         params.insert(QStringLiteral("Region_Seq"), row.value(QStringLiteral("Link_Region_Seq")));
         params.insert(QStringLiteral("Region_Name"), row.value(QStringLiteral("Link_Region_Name")));
         params.insert(QStringLiteral("Country_ID"), row.value(QStringLiteral("Link_Country_ID")));
+        const QVariant site = row.value(seqColumn);
+        if (site == heldBack ||
+            noteTooLong(view,
+                        QStringLiteral("The dive site ") +
+                            row.value(QStringLiteral("Location_Name")).toString(),
+                        params, tables)) {
+            heldBack = site;
+            progress.step();
+            continue;
+        }
         const QVariant map = row.value(QStringLiteral("Location_Map"));
         params.insert(QStringLiteral("Location_Map"),
                       map.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
@@ -193,17 +223,21 @@ void subSubmitRegions(TRemoteProcedures &procedures, TSyncView &view, int diverI
     const QVariantMap author = authorParameters(regionPrefix, diverId);
     TDetailProgress progress(view, int(rows.size()));
     for (const QVariantMap &row : rows) {
-        procedures.call(QStringLiteral("procRegion_New_Insert"),
-                        withColumns(author, row, regionColumns));
+        const QVariantMap params = withColumns(author, row, regionColumns);
+        const QString entry =
+            QStringLiteral("The region ") + row.value(QStringLiteral("Region_Name")).toString();
         progress.step();
+        if (noteTooLong(view, entry, params, {QStringLiteral("tblRegion")}))
+            continue;
+        procedures.call(QStringLiteral("procRegion_New_Insert"), params);
         markSubmitted(regionPrefix, row.value(QStringLiteral("Region_Seq")));
     }
 }
 
 void subPublish(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
-    subTakeOverRegionIds(diverId);
-    subTakeOverLocationIds(diverId);
+    subTakeOverRegionIds(procedures, diverId);
+    subTakeOverLocationIds(procedures, diverId);
     subSubmitLocations(procedures, view, diverId);
     subSubmitRegions(procedures, view, diverId);
 }

@@ -26,16 +26,20 @@ TValueKind kindOf(const QString &centralType)
 
 } // namespace
 
-QVector<TCentralColumn> fnCentralColumns(const QString &table)
+QVector<TCentralColumn> fnCentralColumns(const QString &table, TColumnAccess access)
 {
-    // A domain column (the central stamp) is typed by its base type.
+    // A domain column (the central stamp) is typed by its base type. A column the login may
+    // not read (an author's e-mail address) is left out of a download, and its local values
+    // stay as they are.
     QSqlQuery query = foundation::fnRemoteRows(
         QStringLiteral("SELECT a.attname, format_type(CASE WHEN t.typtype = 'd' "
                        "THEN t.typbasetype ELSE a.atttypid END, a.atttypmod) "
                        "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
                        "WHERE a.attrelid = to_regclass('public.' || quote_ident(:table)) "
-                       "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
-        {{QStringLiteral("table"), table.toLower()}});
+                       "AND a.attnum > 0 AND NOT a.attisdropped AND (:all = 1 OR "
+                       "has_column_privilege(a.attrelid, a.attnum, 'SELECT')) ORDER BY a.attnum"),
+        {{QStringLiteral("table"), table.toLower()},
+         {QStringLiteral("all"), access == TColumnAccess::All ? 1 : 0}});
     QVector<TCentralColumn> columns;
     while (query.next())
         columns.append({query.value(0).toString().toLower(), kindOf(query.value(1).toString())});

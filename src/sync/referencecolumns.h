@@ -19,10 +19,16 @@ struct TCentralColumn
     TValueKind kind = TValueKind::Plain;
 };
 
+// Which columns of a central table a list names.
+enum class TColumnAccess {
+    All,     // every column, also of a table the login reads only through functions
+    Readable // those the login may select, for a table it reads itself
+};
+
 // The columns of a central table or view, read once from the server's catalogue (which
 // names them also where the shared login may not read the table itself). Throws SyncError
-// when there is no such table.
-QVector<TCentralColumn> fnCentralColumns(const QString &table);
+// when there is no such table, or none of its columns may be read.
+QVector<TCentralColumn> fnCentralColumns(const QString &table, TColumnAccess access);
 
 // The select-list entry that reads a central column as the program takes it: date-times as
 // text (centraltime.h), everything else as it is.

@@ -88,7 +88,7 @@ TableDownload::TableDownload(int method, const QString &table) : m_method(method
     m_idColumn = entity + QStringLiteral("_ID");
     m_seqColumn = entity + QStringLiteral("_Seq");
     m_local = fnLocalColumns(table);
-    m_central = fnCentralColumns(table);
+    m_central = fnCentralColumns(table, TColumnAccess::Readable);
     for (const TCentralColumn &column : std::as_const(m_central))
         m_centralNames.append(column.name);
     if (indexOf(m_local, m_idColumn) < 0 || indexOf(m_centralNames, m_idColumn) < 0)

@@ -79,6 +79,8 @@ TRunOutcome TSynchroniseRun::run(TSyncMode mode, const QString &connectionString
     subCloseRemoteConnection();
     m_steps.cleanUp();
     subReload();
+    for (const QString &line : m_view.notSent())
+        m_view.addLine(line);
     m_view.addLine(QStringLiteral("All Done!"));
     return TRunOutcome::Completed;
 }
@@ -156,19 +158,21 @@ void TSynchroniseRun::syncProfile(const RegistryRow &row, int diverId)
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
     const double central = m_registry.stamp(row.table, diverId).value_or(0.0);
     if (engine::fnCompareTimes(central, row.stamp) > 0)
-        subUploadProfile(m_procedures, diverId, row.stamp);
+        subUploadProfile(m_procedures, m_view, diverId, row.stamp);
     m_view.appendText(done);
 }
 
 void TSynchroniseRun::syncQualifications(const RegistryRow &row, int diverId)
 {
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
-    // The central stamp moves in the same central transaction as the upload.
+    // The central stamp moves in the same central transaction as the upload. A qualification
+    // left out for a long text leaves it empty instead, so that the next run uploads again.
     if (const std::optional<double> central = m_registry.stamp(row.table, diverId)) {
         if (engine::fnCompareTimes(*central, row.stamp) > 0) {
             RemoteTransaction transaction;
-            subUploadQualifications(m_procedures, diverId);
-            setCentralStamp(QStringLiteral("procChange_Update"), row.table, diverId, row.stamp);
+            const bool whole = subUploadQualifications(m_procedures, m_view, diverId);
+            setCentralStamp(QStringLiteral("procChange_Update"), row.table, diverId,
+                            whole ? row.stamp : 0.0);
             transaction.commit();
         }
     } else {
@@ -178,9 +182,10 @@ void TSynchroniseRun::syncQualifications(const RegistryRow &row, int diverId)
             stampIgnoringFailure(row.table, stamp);
         }
         RemoteTransaction transaction;
-        setCentralStamp(QStringLiteral("procChange_Insert"), row.table, diverId, stamp);
+        const bool whole = subUploadQualifications(m_procedures, m_view, diverId);
+        setCentralStamp(QStringLiteral("procChange_Insert"), row.table, diverId,
+                        whole ? stamp : 0.0);
         m_registry.read(m_procedures, diverId);
-        subUploadQualifications(m_procedures, diverId);
         transaction.commit();
     }
     m_view.appendText(done);
@@ -194,10 +199,13 @@ void TSynchroniseRun::syncDiveLogs(const RegistryRow &row, int diverId)
     if (!central || engine::fnCompareTimes(*central, row.stamp) != 0) {
         // Both stamps move only once the step has completed: a step cut short leaves them
         // as apart as they were, so the next run repeats it, whatever time it is now.
+        // A dive left out for a long text leaves the central stamp empty instead, so that
+        // the next run compares again and sends the dive once shortened.
+        const qsizetype notSent = m_view.notSent().size();
         m_steps.diveLogs(m_procedures, diverId, runTime);
         setCentralStamp(central ? QStringLiteral("procChange_Update")
                                 : QStringLiteral("procChange_Insert"),
-                        row.table, diverId, runTime);
+                        row.table, diverId, m_view.notSent().size() == notSent ? runTime : 0.0);
         stampIgnoringFailure(row.table, runTime);
     }
     m_view.appendText(done);

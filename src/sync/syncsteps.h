@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace synchronise {
 
@@ -15,6 +16,14 @@ public:
     virtual void appendText(const QString &text) = 0;
     virtual void setOverall(int position, int maximum) = 0;
     virtual void setDetail(int position, int maximum) = 0;
+
+    // An entry the run did not send because a text of it is longer than the internet
+    // logbook keeps (textfit.h); the run goes on and lists these before its end.
+    void noteNotSent(const QString &text) { m_notSent.append(text); }
+    const QStringList &notSent() const { return m_notSent; }
+
+private:
+    QStringList m_notSent;
 };
 
 // The web login a second installation of a known diver gives to prove itself.

@@ -158,6 +158,8 @@ void TestCentralServer::sharedLoginReadsOnlyTheCatalogue_data()
     QTest::newRow("write a stamp")
         << "UPDATE tblChange SET Change_DateTime = NULL WHERE Diver_ID = 0" << false;
     QTest::newRow("internal check") << "SELECT fnIssueSyncKey(1)" << false;
+    QTest::newRow("queue a message") << "SELECT fnEmail_Queue(1, 1, 'x')" << false;
+    QTest::newRow("message templates") << "SELECT COUNT(*) FROM tblMailMessage" << false;
     QTest::newRow("hashing") << "SELECT crypto.gen_salt('bf')" << false;
 }
 
@@ -186,9 +188,6 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
                "Diver_Special_Needs => '', Diver_First_Dive_Number => 1, "
                "Diver_Previous_BT => 0, Diver_Units => 1, Change_DateTime => NULL)";
     QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id + ")";
-    QTest::newRow("message") << "SELECT procEmail_Insert(" + id +
-                                    ", Email_To => 'alex@example.org', Email_Subject => 's', "
-                                    "Email_Body => 'b')";
     QTest::newRow("stamps") << "SELECT * FROM procChange_List(" + id + ")";
     QTest::newRow("stamp") << "SELECT procChange_Insert(Change_Table_Name => 'tblLog', " + id +
                                   ", Change_DateTime => NULL)";

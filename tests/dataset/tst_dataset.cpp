@@ -65,6 +65,8 @@ private Q_SLOTS:
     void modelFollowsTheDataSet();
     void binderPutsTheSetIntoEdit();
     void binderKeepsTheKeystrokeThatStartsAnEdit();
+    void binderMemoLeavesOutOnlyWhatGoesPastItsWidth_data();
+    void binderMemoLeavesOutOnlyWhatGoesPastItsWidth();
 
 private:
     void exec(const QString &sql);
@@ -458,6 +460,46 @@ void TestDataSet::binderKeepsTheKeystrokeThatStartsAnEdit()
     QTest::keyClicks(&memo, QStringLiteral(" and Maya"));
     QCOMPARE(memo.toPlainText(), QStringLiteral("Anna and Maya"));
     QCOMPARE(set->value(QStringLiteral("Log_Buddy")).toString(), QStringLiteral("Anna and Maya"));
+}
+
+void TestDataSet::binderMemoLeavesOutOnlyWhatGoesPastItsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("typed past the width") << 8 << 4 << " and Maya" << false << "Anna and";
+    QTest::newRow("pasted in the middle") << 8 << 2 << "XXXXXXXX" << true << "AnXXXXna";
+    QTest::newRow("a longer saved text, typed into") << 3 << 4 << "x" << false << "Anna";
+    QTest::newRow("a longer saved text, shortened") << 3 << 4 << "\b" << false << "Ann";
+}
+
+// What goes past a memo's width is left out of what was typed or pasted, never taken from
+// the text around it; a longer text already saved is shown whole and may only be shortened.
+void TestDataSet::binderMemoLeavesOutOnlyWhatGoesPastItsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, position);
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QString, shown);
+    DataSet *set = buddies();
+    set->open();
+    QPlainTextEdit memo;
+    platform::FieldBinder binder(set);
+    binder.bind(&memo, QStringLiteral("Log_Buddy"), width);
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Anna"));
+    QCOMPARE(set->state(), DataSet::State::Browse);
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(position);
+    memo.setTextCursor(cursor);
+    if (pasted)
+        memo.insertPlainText(typed);
+    else
+        QTest::keyClicks(&memo, typed);
+    QCOMPARE(memo.toPlainText(), shown);
+    QCOMPARE(set->value(QStringLiteral("Log_Buddy")).toString(), shown);
 }
 
 QTEST_MAIN(TestDataSet)

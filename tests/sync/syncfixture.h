@@ -5,6 +5,7 @@
 #include "foundation/queries.h"
 #include "platform/daytime.h"
 #include "sync/synchroniserun.h"
+#include "sync/transfersteps.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -85,6 +86,17 @@ struct Run
     RecordedView view;
     ScriptedPrompts prompts;
     RecordedSteps steps;
+    TSynchroniseRun run;
+};
+
+// A normal run with the program's own transfer steps, shown on a view of the given kind.
+template <typename View = RecordedView> struct TransferRun
+{
+    explicit TransferRun(TestDatabase &db) : run(db.context, view, prompts, steps) {}
+    TRunOutcome go(const QString &connection) { return run.run(TSyncMode::Normal, connection); }
+    View view;
+    ScriptedPrompts prompts;
+    TTransferSteps steps{view};
     TSynchroniseRun run;
 };
 

@@ -375,8 +375,12 @@ void TestDiveLogs::failedStepIsRepeatedByTheNextRun()
     synchronisedLogbook(db, server, {QStringLiteral("A")});
     addLocalDive(QStringLiteral("B"), day2, morning);
     addLocalDive(QStringLiteral("C"), day3, morning);
-    foundation::fnLocalRows(
-        QStringLiteral("UPDATE tblLog SET Log_PG_In = 'XY' WHERE Log_Observations = 'C'"));
+    server.adminExec(QStringLiteral(
+        "CREATE FUNCTION tstRefuseDive() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'dive refused'; END $$"));
+    server.adminExec(QStringLiteral("CREATE TRIGGER tstRefuseDive BEFORE INSERT ON tblLog FOR "
+                                    "EACH ROW WHEN (NEW.Log_Observations = 'C') EXECUTE "
+                                    "FUNCTION tstRefuseDive()"));
     const double stamp = localStamp(QStringLiteral("tblLog"));
 
     LogRun failed(db);
@@ -385,8 +389,7 @@ void TestDiveLogs::failedStepIsRepeatedByTheNextRun()
     QCOMPARE(localStamp(QStringLiteral("tblLog")), stamp);
     QCOMPARE(centralTags(server), QStringList{QStringLiteral("A")});
 
-    foundation::fnLocalRows(
-        QStringLiteral("UPDATE tblLog SET Log_PG_In = 'X' WHERE Log_Observations = 'C'"));
+    server.adminExec(QStringLiteral("DROP TRIGGER tstRefuseDive ON tblLog"));
     LogRun again(db);
     QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(centralTags(server), (QStringList{"A", "B", "C"}));

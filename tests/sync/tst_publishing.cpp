@@ -33,16 +33,7 @@ public:
     QList<int> publishingSizes;
 };
 
-// A normal run with the program's own transfer steps.
-struct Sync
-{
-    explicit Sync(TestDatabase &db) : run(db.context, view, prompts, steps) {}
-    TRunOutcome go(const QString &connection) { return run.run(TSyncMode::Normal, connection); }
-    GaugedView view;
-    ScriptedPrompts prompts;
-    TTransferSteps steps{view};
-    TSynchroniseRun run;
-};
+using Sync = TransferRun<GaugedView>;
 
 // A named diver's logbook that has met the internet logbook once; the diver's central ID.
 int knownDiver(TestDatabase &db, TestCentral &server)
@@ -523,10 +514,16 @@ void TestPublishing::failedRegionCallKeepsItsMark()
     const int diverId = knownDiver(db, server);
     Central central{server, diverId};
     const int first = addRegion(diverId, QStringLiteral("El Quseir"));
-    const int failing = addRegion(diverId, QString(300, QLatin1Char('x')));
+    const int failing = addRegion(diverId, QStringLiteral("Refused"));
     const int last = addRegion(diverId, QStringLiteral("Marsa Alam"));
     for (int seq : {first, failing, last})
         markForSharing(QStringLiteral("Region"), seq);
+    server.adminExec(QStringLiteral(
+        "CREATE FUNCTION tstRefuseRegion() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'region refused'; END $$"));
+    server.adminExec(QStringLiteral("CREATE TRIGGER tstRefuseRegion BEFORE INSERT ON tblRegion "
+                                    "FOR EACH ROW WHEN (NEW.Region_Name = 'Refused') "
+                                    "EXECUTE FUNCTION tstRefuseRegion()"));
 
     Sync failed(db);
     QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));

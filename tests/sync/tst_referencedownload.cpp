@@ -27,16 +27,7 @@ public:
     QVector<QPair<int, int>> details;
 };
 
-// A run with the program's own transfer steps.
-struct TransferRun
-{
-    explicit TransferRun(TestDatabase &db) : steps(view), run(db.context, view, prompts, steps) {}
-    TRunOutcome go(const QString &connection) { return run.run(TSyncMode::Normal, connection); }
-    DetailView view;
-    ScriptedPrompts prompts;
-    TTransferSteps steps;
-    TSynchroniseRun run;
-};
+using DownloadRun = TransferRun<DetailView>;
 
 void exec(const QStringList &statements)
 {
@@ -576,13 +567,13 @@ void TestReferenceDownload::faultLeavesTheTableAsBefore()
     const QString before = sitesSnapshot();
     const double stampBefore = localStamp(QStringLiteral("tblLocation"));
 
-    TransferRun cut(db);
+    DownloadRun cut(db);
     QVERIFY_THROWS_EXCEPTION(platform::DbError, cut.go(server.sharedString()));
     QCOMPARE(sitesSnapshot(), before);
     QVERIFY(localStamp(QStringLiteral("tblLocation")) == stampBefore);
 
     exec({QStringLiteral("DROP TRIGGER cut")});
-    TransferRun again(db);
+    DownloadRun again(db);
     QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_ID >= 900")),
              5);
@@ -603,7 +594,7 @@ void TestReferenceDownload::changedCatalogueArrives()
     nameDiver(db);
     TestCentral server;
     REQUIRE_CENTRAL(server);
-    TransferRun first(db);
+    DownloadRun first(db);
     QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
     QVERIFY(first.view.lines.contains(QStringLiteral("Synchronising Dive Sites... Done!")));
     QCOMPARE(localInt(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Region_ID = 67 "
@@ -622,7 +613,7 @@ void TestReferenceDownload::changedCatalogueArrives()
                               "Operator_Active) VALUES (4, 'Demo Four (demo)', true)"),
                QStringLiteral("INSERT INTO tblOperatorRegion VALUES (4, 67)"),
                QStringLiteral("UPDATE tblRegion SET Delete_Record = true WHERE Region_ID = 4")});
-    TransferRun second(db);
+    DownloadRun second(db);
     QCOMPARE(second.go(server.sharedString()), TRunOutcome::Completed);
     // The diver's own tables show a line at every run.
     QStringList synchronised = second.view.lines.filter(QStringLiteral("Synchronising"));

@@ -28,8 +28,6 @@ class TestSync : public QObject
 
 private Q_SLOTS:
     void connectionStringParts();
-    void welcomeBody_data();
-    void welcomeBody();
     void firstRunCreatesTheIdentity();
     void secondInstallationNeedsTheWebPassword();
     void failedCreationLeavesNoHalfIdentity();
@@ -46,6 +44,7 @@ private Q_SLOTS:
     void specialModesRunOnlyTheDiveLogStep();
     void windowTellsWhyItStopped_data();
     void windowTellsWhyItStopped();
+    void windowTellsWhatWasNotSent();
 };
 
 void TestSync::connectionStringParts()
@@ -63,35 +62,6 @@ void TestSync::connectionStringParts()
              awkward);
     QVERIFY_THROWS_EXCEPTION(SyncError, fnConnectionParts(QStringLiteral("host=x password='open")));
     QVERIFY_THROWS_EXCEPTION(SyncError, fnConnectionParts(QStringLiteral("just words")));
-}
-
-void TestSync::welcomeBody_data()
-{
-    QTest::addColumn<QString>("body");
-    QTest::addColumn<QString>("firstName");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("all four") << "<Recipient_Name> <Diver_Email> <Login_Username> <Login_Password>"
-                              << "Alex"
-                              << "Alex a@b.org amarlin s3cret";
-    QTest::newRow("repeated") << "<Recipient_Name>, <Recipient_Name>!"
-                              << "Alex"
-                              << "Alex, Alex!";
-    QTest::newRow("name holding its placeholder") << "Hi <Recipient_Name>"
-                                                  << "<Recipient_Name>"
-                                                  << "Hi <Recipient_Name>";
-    QTest::newRow("case matters") << "<recipient_name>"
-                                  << "Alex"
-                                  << "<recipient_name>";
-}
-
-void TestSync::welcomeBody()
-{
-    QFETCH(QString, body);
-    QFETCH(QString, firstName);
-    QFETCH(QString, expected);
-    QCOMPARE(fnWelcomeBody(body, QStringLiteral("a@b.org"), firstName, QStringLiteral("amarlin"),
-                           QStringLiteral("s3cret")),
-             expected);
 }
 
 void TestSync::firstRunCreatesTheIdentity()
@@ -113,7 +83,7 @@ void TestSync::firstRunCreatesTheIdentity()
     QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblEmail")).toInt(), 1);
 
     // The login is kept sealed locally, the password only as a hash centrally, and the
-    // queued message carries the clear one.
+    // queued message names the user name and where the program shows the password.
     const QString user = local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString();
     const QString sealed = local(QStringLiteral("SELECT Login_Password FROM tblDiver")).toString();
     const QString password = platform::unprotectSecret(sealed).value_or(QString());
@@ -131,7 +101,8 @@ void TestSync::firstRunCreatesTheIdentity()
         server.adminValue(QStringLiteral("SELECT Email_Body FROM tblEmail")).toString();
     QVERIFY(body.contains(QStringLiteral("Dear Alex,")));
     QVERIFY(body.contains(user));
-    QVERIFY(body.contains(password));
+    QVERIFY(!body.contains(password));
+    QVERIFY(body.contains(QStringLiteral("About Me")));
     QVERIFY(!body.contains(QLatin1Char('<')));
     QCOMPARE(server.adminValue(QStringLiteral("SELECT Email_To FROM tblEmail")).toString(),
              QStringLiteral("alex@example.org"));
@@ -225,7 +196,7 @@ void TestSync::failedCreationLeavesNoHalfIdentity()
     QVERIFY(local(QStringLiteral("SELECT Diver_Sync_Key FROM tblDiver")).isNull());
 
     server.adminExec(QStringLiteral("INSERT INTO tblMailMessage VALUES (1, 'Welcome', "
-                                    "'<Login_Username> <Login_Password>')"));
+                                    "'<Login_Username>')"));
     Run again(db);
     QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(again.prompts.asked, 0);
@@ -567,6 +538,37 @@ void TestSync::windowTellsWhyItStopped()
     QCOMPARE(window.isVisible(), !(reachable && !getUpdates));
     if (!window.isVisible())
         QCOMPARE(window.result(), result);
+}
+
+// A run that left an entry unsent for a long text still completes; the window, which then
+// closes, tells the diver what to shorten.
+void TestSync::windowTellsWhatWasNotSent()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    TestDatabase db;
+    foundation::DatabaseSettings settings = db.defaultSettings();
+    settings.remoteConnectionString = server.sharedString();
+    db.open(settings);
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiver SET Country_ID = 66, Diver_First_Name = 'Alex', "
+                       "Diver_Last_Name = 'Marlin', Diver_Email = 'alex@example.org'"));
+    foundation::fnLocalRows(QStringLiteral("INSERT INTO tblDiverQualification (Qualification_ID, "
+                                           "DiverQualification_Instructor_Name) VALUES (1, :name)"),
+                            {{QStringLiteral("name"), QString(101, QLatin1Char('k'))}});
+    const QString qualification =
+        local(QStringLiteral("SELECT Qualification_Name FROM tblQualification WHERE "
+                             "Qualification_ID = 1"))
+            .toString();
+    TfrmSynchronise window(db.context, TSyncMode::Normal, [] {});
+    window.show();
+    window.cmdOKClick();
+    QCOMPARE(db.dialogs.texts(),
+             QStringList{QStringLiteral("Your qualification %1 was not sent: its Instructor Name "
+                                        "is longer than 100 characters. Please shorten it and "
+                                        "synchronise again.")
+                             .arg(qualification)});
+    QCOMPARE(window.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestSync)

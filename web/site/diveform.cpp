@@ -15,8 +15,6 @@ namespace web {
 
 namespace {
 
-constexpr int observationsWidth = 10000; // a memo column: a generous bound all the same
-
 enum class Kind { Count, Depth, Date, Time, Text };
 
 struct Rule
@@ -111,7 +109,7 @@ int fnDiveTextWidth(const QString &field)
 {
     const foundation::schema::Column *column =
         foundation::schema::table(QStringLiteral("tblLog")).column(field);
-    return column && column->width > 0 ? column->width : observationsWidth;
+    return column ? column->width : 0;
 }
 
 const QList<DiveField> &fnDiveFields()

@@ -84,7 +84,8 @@ void TfrmDiver::subBindControls()
     binder->bind(txtDiver_Height, QStringLiteral("Diver_Height"));
     binder->bind(txtDiver_Foot_Size, QStringLiteral("Diver_Foot_Size"));
     binder->bind(txtDiver_Email, QStringLiteral("Diver_Email"), width("Diver_Email"));
-    binder->bind(txtDiver_Special_Needs, QStringLiteral("Diver_Special_Needs"));
+    binder->bind(txtDiver_Special_Needs, QStringLiteral("Diver_Special_Needs"),
+                 width("Diver_Special_Needs"));
     binder->bind(txtLogin_Username, QStringLiteral("Login_Username"));
     binder->bind(txtLogin_Email, QStringLiteral("Diver_Email"));
     const std::pair<QLineEdit *, const char *> addresses[] = {

@@ -3,6 +3,7 @@
 #include "authorlinks.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
+#include "foundation/schema.h"
 #include "frmlocation.h"
 #include "levelpicture.h"
 #include "locations/country.h"
@@ -229,7 +230,7 @@ QWidget *TfrmLocation::buildLeftPanel()
     layout->addLayout(extras);
     caption("My notes:");
     auto *notes = new QPlainTextEdit(panel);
-    m_binder->bind(notes, QStringLiteral("Location_Notes"));
+    m_binder->bind(notes, QStringLiteral("Location_Notes"), foundation::schema::memoWidth);
     layout->addWidget(notes, 1);
     return panel;
 }
@@ -239,9 +240,11 @@ QWidget *TfrmLocation::buildInformationPage()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     memLocation_Overview = new QPlainTextEdit(page);
-    m_binder->bind(memLocation_Overview, QStringLiteral("Location_Overview"));
+    m_binder->bind(memLocation_Overview, QStringLiteral("Location_Overview"),
+                   foundation::schema::memoWidth);
     auto *whatToSee = new QPlainTextEdit(page);
-    m_binder->bind(whatToSee, QStringLiteral("Location_What_To_See"));
+    m_binder->bind(whatToSee, QStringLiteral("Location_What_To_See"),
+                   foundation::schema::memoWidth);
     auto *rating = new QHBoxLayout;
     rating->addWidget(editorparts::fnCaption(QStringLiteral("Rating:"), page));
     imgRating = new QLabel(page);
@@ -268,9 +271,10 @@ QWidget *TfrmLocation::buildDivingPage()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     auto *conditions = new QPlainTextEdit(page);
-    m_binder->bind(conditions, QStringLiteral("Location_Conditions"));
+    m_binder->bind(conditions, QStringLiteral("Location_Conditions"),
+                   foundation::schema::memoWidth);
     auto *plan = new QPlainTextEdit(page);
-    m_binder->bind(plan, QStringLiteral("Location_Dive_Plan"));
+    m_binder->bind(plan, QStringLiteral("Location_Dive_Plan"), foundation::schema::memoWidth);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("Conditions:"), page));
     layout->addWidget(conditions, 1);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("Dive Plan:"), page));
@@ -313,7 +317,8 @@ QWidget *TfrmLocation::buildDetailsPage()
     connect(rgLocation_Access, &QButtonGroup::idClicked, this,
             [this](int id) { m_site.setValue(QStringLiteral("Location_Access"), id); });
     auto *howToGetThere = new QPlainTextEdit(page);
-    m_binder->bind(howToGetThere, QStringLiteral("Location_How_To_Get_There"));
+    m_binder->bind(howToGetThere, QStringLiteral("Location_How_To_Get_There"),
+                   foundation::schema::memoWidth);
     layout->addWidget(position);
     layout->addWidget(access);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("How to get there:"), page));

@@ -3,6 +3,7 @@
 #include "authorlinks.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
+#include "foundation/schema.h"
 #include "frmlocations.h"
 #include "operatorcards.h"
 #include "platform_widgets/fieldbinder.h"
@@ -283,7 +284,8 @@ void TfrmLocations::buildDetailPanels()
         lblRegion_Country = plainLabel(panRegion);
         memRegion_Overview = new QPlainTextEdit(panRegion);
         m_regionOverview = new platform::FieldBinder(m_context.frmData->qryRegion, this);
-        m_regionOverview->bind(memRegion_Overview, QStringLiteral("Region_Overview"));
+        m_regionOverview->bind(memRegion_Overview, QStringLiteral("Region_Overview"),
+                               foundation::schema::memoWidth);
         auto *author = new QHBoxLayout;
         author->addWidget(new QLabel(QStringLiteral("Submitted by:"), panRegion));
         panRegion_Author = new TAuthorLinks(panRegion);
@@ -313,7 +315,8 @@ void TfrmLocations::buildDetailPanels()
         rating->addStretch(1);
         memLocation_Overview = new QPlainTextEdit(panLocation);
         m_locationOverview = new platform::FieldBinder(m_context.frmData->qryLocationList, this);
-        m_locationOverview->bind(memLocation_Overview, QStringLiteral("Location_Overview"));
+        m_locationOverview->bind(memLocation_Overview, QStringLiteral("Location_Overview"),
+                                 foundation::schema::memoWidth);
         auto *author = new QHBoxLayout;
         author->addWidget(new QLabel(QStringLiteral("Submitted by:"), panLocation));
         panLocation_Author = new TAuthorLinks(panLocation);

@@ -4,6 +4,7 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
+#include "foundation/schema.h"
 #include "frmlocations.h"
 #include "locations/placesave.h"
 #include "locations/placesql.h"
@@ -136,7 +137,8 @@ QWidget *TfrmRegion::buildInformationPage()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     memRegion_Overview = new QPlainTextEdit(page);
-    m_binder->bind(memRegion_Overview, QStringLiteral("Region_Overview"));
+    m_binder->bind(memRegion_Overview, QStringLiteral("Region_Overview"),
+                   foundation::schema::memoWidth);
     auto *bestTime = new QPlainTextEdit(page);
     m_binder->bind(bestTime, QStringLiteral("Region_Best_Time"));
     editorparts::subLimitLength(bestTime, 255);

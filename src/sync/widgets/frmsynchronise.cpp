@@ -148,6 +148,9 @@ void TfrmSynchronise::cmdOKClick()
     busy.restore();
     switch (outcome) {
     case TRunOutcome::Completed:
+        // The list closes with the window: what was left unsent is told once more.
+        if (!notSent().isEmpty())
+            m_context.dialogs->message(notSent().join(QLatin1Char('\n')));
         accept();
         break;
     case TRunOutcome::ConnectionFailed:

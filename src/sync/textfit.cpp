@@ -1,0 +1,51 @@
+#include "textfit.h"
+
+#include "foundation/schema.h"
+
+namespace synchronise {
+
+namespace {
+
+// Characters as the server counts them: a pair of UTF-16 surrogates is one.
+qsizetype characters(const QString &text)
+{
+    qsizetype count = text.size();
+    for (const QChar c : text)
+        if (c.isHighSurrogate())
+            --count;
+    return count;
+}
+
+} // namespace
+
+std::optional<TTooLong> fnTooLong(const QString &table, const QVariantMap &values)
+{
+    using foundation::schema::Type;
+    for (const foundation::schema::Column &column : foundation::schema::table(table).columns) {
+        if (column.width <= 0 || (column.type != Type::Text && column.type != Type::Memo))
+            continue;
+        auto found = values.constFind(column.name);
+        if (found == values.cend())
+            found = values.constFind(column.name.toLower());
+        if (found == values.cend())
+            continue;
+        const QString text = found->toString();
+        // A text no longer in UTF-16 units is no longer in characters either.
+        if (text.size() > column.width && characters(text) > column.width)
+            return TTooLong{column.name, column.width};
+    }
+    return std::nullopt;
+}
+
+QString fnNotSentText(const QString &entry, const TTooLong &text)
+{
+    // "Log_Dive_Centre" is the "Dive Centre" of a dive.
+    QString field = text.column.section(QLatin1Char('_'), 1);
+    field.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return QStringLiteral("%1 was not sent: its %2 is longer than %3 characters. Please shorten "
+                          "it and synchronise again.")
+        .arg(entry, field)
+        .arg(text.width);
+}
+
+} // namespace synchronise
