@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <mutex>
+
+// The login form's tokens. The browser gets a random value in the login cookie and the form a
+// token signed for that value with the site's key, and an end: a login is accepted only with a
+// pair this site issued, once and within its lifetime, so a value someone chose or kept from
+// earlier opens nothing.
+namespace web {
+
+class LoginTokens
+{
+public:
+    // key: shared by every copy of the site behind one address; empty makes one for this process.
+    explicit LoginTokens(const QByteArray &key = {});
+
+    struct Pair
+    {
+        QString cookie;
+        QString form;
+    };
+    static constexpr int lifetimeSeconds = 30 * 60;
+
+    Pair issue(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    // True for a pair issued with this key that has not ended and was not taken before.
+    bool take(const QString &cookie, const QString &form,
+              const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+private:
+    QString signature(const QString &cookie, qint64 end) const;
+
+    QByteArray m_key;
+    std::mutex m_takenMutex;
+    QHash<QString, qint64> m_taken; // cookie value -> its end, forgotten once it has ended
+    qsizetype m_forgetAt = 1024;
+};
+
+} // namespace web
