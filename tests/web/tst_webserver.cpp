@@ -352,54 +352,78 @@ void TestWebServer::siteRecoversFromADatabaseRestart()
     SiteProcess site(fixture->webString(), {QStringLiteral("--threads"), QStringLiteral("4")});
     QVERIFY(site.started());
 
-    // Four clients read their logbook and add a dive now and then, before, during and after
-    // the restart.
-    enum Phase { Before, Restarting, After };
-    std::atomic<int> phase{Before};
+    // Four clients read their logbook, add a dive and log in now and then. The server restarts
+    // once under their load and once while they pause, when every connection the site holds
+    // dies unused; whatever is asked after either restart is answered.
+    enum Phase { Load, Paused, Restarting, Done };
+    std::atomic<int> phase{Load};
+    std::atomic<int> round{0}; // restarts done
     std::mutex tallyMutex;
     int addsSent = 0;
     int addsSaved = 0;
-    int answeredAfter = 0;
+    int answeredAfter[3] = {};
     QStringList failedAfter;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const Headers withSession{{"Cookie", "thalassix_session=" + token}};
     std::vector<std::thread> clients;
     for (int c = 0; c < 4; ++c)
         clients.emplace_back([&] {
             auto connection = std::make_unique<RawClient>(site.port());
-            for (int i = 0; i < 400 && std::chrono::steady_clock::now() < deadline; ++i) {
-                const int started = phase.load();
+            for (int i = 0; phase != Done && std::chrono::steady_clock::now() < deadline; ++i) {
+                if (phase == Paused) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    continue;
+                }
+                const int restarts = phase == Restarting ? -1 : round.load();
                 const bool add = i % 5 == 4;
-                const QByteArray request =
-                    add ? fnRequestBytes("POST", "/dive/new", {{"Cookie", "thalassix_session=" + token}},
-                                         "csrf=" + csrf + "&Log_Date=2024-05-31&Log_Buddy=Sam")
-                        : fnRequestBytes("GET", "/logbook",
-                                         {{"Cookie", "thalassix_session=" + token}}, {});
+                const bool login = i % 7 == 6;
                 RawAnswer answer;
-                if (connection->send(request))
+                int expected = 200;
+                if (login) {
+                    answer = logIn(site.port(), QStringLiteral("alex"), password);
+                    expected = 303;
+                } else if (connection->send(
+                               add ? fnRequestBytes("POST", "/dive/new", withSession,
+                                                    "csrf=" + csrf +
+                                                        "&Log_Date=2024-05-31&Log_Buddy=Sam")
+                                   : fnRequestBytes("GET", "/logbook", withSession, {}))) {
                     answer = connection->answer(15);
-                if (answer.status == 0 || answer.header("Connection") == "close")
+                    expected = add ? 303 : 200;
+                }
+                if (!login && (answer.status == 0 || answer.header("Connection") == "close"))
                     connection = std::make_unique<RawClient>(site.port());
                 const std::lock_guard<std::mutex> lock(tallyMutex);
-                addsSent += add;
-                addsSaved += add && answer.status == 303;
-                if (started == After) {
-                    ++answeredAfter;
-                    if (answer.status != (add ? 303 : 200))
-                        failedAfter.append(QString::number(answer.status));
-                    if (answeredAfter >= 200)
-                        return;
+                addsSent += add && !login;
+                addsSaved += add && !login && answer.status == 303;
+                if (restarts > 0) {
+                    ++answeredAfter[restarts];
+                    if (answer.status != expected)
+                        failedAfter.append(QStringLiteral("%1 after restart %2")
+                                               .arg(answer.status)
+                                               .arg(restarts));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
+    const auto restart = [&] {
+        const int before = phase.exchange(Restarting);
+        central.restart();
+        ++round;
+        phase = before;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    };
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    phase = Restarting;
-    central.restart();
-    phase = After;
+    restart();
+    phase = Paused;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    restart();
+    phase = Load;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    phase = Done;
     for (std::thread &client : clients)
         client.join();
-    QVERIFY(answeredAfter > 0);
-    QVERIFY2(failedAfter.isEmpty(), qPrintable(failedAfter.join(QLatin1Char(' '))));
+    QVERIFY(answeredAfter[1] > 0 && answeredAfter[2] > 0);
+    QVERIFY2(failedAfter.isEmpty(), qPrintable(failedAfter.join(QStringLiteral(", "))));
     // No change was made twice: every dive answered as saved is there, and no more than were
     // sent.
     const int dives =

@@ -131,13 +131,13 @@ WebStore::PreparedQueries &WebStore::preparedQueries()
     return *queries;
 }
 
-bool WebStore::connectionAnswers()
+bool WebStore::connectionLost()
 {
     const QString name = connectionName();
     if (!QSqlDatabase::contains(name))
-        return true;
+        return false;
     QSqlDatabase db = QSqlDatabase::database(name, false);
-    return !db.isOpen() || QSqlQuery(db).exec(QStringLiteral("SELECT 1"));
+    return !db.isOpen() || !QSqlQuery(db).exec(QStringLiteral("SELECT 1"));
 }
 
 void WebStore::dropConnection()
@@ -176,13 +176,13 @@ QSqlQuery &WebStore::run(const QString &sql, const QVariantList &values, Resend 
     refuseCutText(values);
     // A change goes out only on a connection that has just answered: one that died while
     // idle (the server restarted) is replaced first, as a change is never sent twice.
-    if (resend == Resend::Never && !connectionAnswers())
+    if (resend == Resend::Never && connectionLost())
         dropConnection();
     QSqlError error;
     if (QSqlQuery *query = attempt(sql, values, error))
         return *query;
     // The driver does not always call a lost connection one: ask the connection itself.
-    if (answerKind(error) || connectionAnswers())
+    if (answerKind(error) || !connectionLost())
         throw errorOf(error);
     dropConnection();
     if (resend == Resend::Never) {

@@ -95,8 +95,8 @@ private:
     QString connectionName() const;
     QSqlDatabase connection();
     PreparedQueries &preparedQueries();
-    // False when this thread's open connection no longer answers.
-    bool connectionAnswers();
+    // True when this thread's connection was closed by the driver or no longer answers.
+    bool connectionLost();
     // Forgets this thread's connection and the statements prepared on it.
     void dropConnection();
     QSqlQuery *attempt(const QString &sql, const QVariantList &values, QSqlError &error);
