@@ -228,9 +228,9 @@ void TestWebServer::hugeHeadersAreRefusedInLittleMemory()
         });
     for (std::thread &client : clients)
         client.join();
-    QCOMPARE(cutShort.load(), 3);
     const qint64 grown = site.peakKilobytes() - before;
     QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
+    QCOMPARE(cutShort.load(), 3);
     QCOMPARE(fnRawRequest(site.port(), "GET", "/login").status, 200);
 }
 
