@@ -912,32 +912,40 @@ void TestWeb::sessionsEndADayAfterLogin()
 
 void TestWeb::loginNeedsAFormThisSiteIssued_data()
 {
-    QTest::addColumn<QString>("attack"); // empty: the form as the site gave it
+    QTest::addColumn<QString>("change"); // to the form as the site gave it; empty: none
     QTest::newRow("the site's form") << "";
     QTest::newRow("cookie and token chosen by someone else") << "planted";
     QTest::newRow("token of another form") << "other form";
     QTest::newRow("form sent twice") << "sent twice";
+    QTest::newRow("another form opened meanwhile in the same browser") << "second form";
 }
 
 void TestWeb::loginNeedsAFormThisSiteIssued()
 {
-    QFETCH(QString, attack);
+    QFETCH(QString, change);
     WebFixture fixture;
     REQUIRE_WEB(fixture);
     fixture.addDiver(QStringLiteral("alex"));
     web::WebRequest login = fixture.loginRequest(QStringLiteral("alex"), password);
-    if (attack == QLatin1String("planted")) {
+    if (change == QLatin1String("planted")) {
         login.cookies.insert(web::loginCookieName, QString(64, QLatin1Char('a')));
         login.params.insert(QStringLiteral("csrf"), QString(64, QLatin1Char('a')));
-    } else if (attack == QLatin1String("other form")) {
+    } else if (change == QLatin1String("other form")) {
         login.params.insert(QStringLiteral("csrf"),
                             fixture.loginRequest(QStringLiteral("alex"), password)
                                 .param(QStringLiteral("csrf")));
-    } else if (attack == QLatin1String("sent twice")) {
+    } else if (change == QLatin1String("sent twice")) {
         QCOMPARE(fixture.site().handle(login).status, 303);
+    } else if (change == QLatin1String("second form")) {
+        web::WebRequest again;
+        again.path = QStringLiteral("/login");
+        again.cookies = login.cookies;
+        const web::WebResponse second = fixture.site().handle(again);
+        QCOMPARE(second.status, 200);
+        QVERIFY(fnSetCookie(second, web::loginCookieName).isEmpty()); // the same cookie serves
     }
     const web::WebResponse answer = fixture.site().handle(login);
-    if (attack.isEmpty()) {
+    if (change.isEmpty() || change == QLatin1String("second form")) {
         QCOMPARE(answer.status, 303);
         QVERIFY(!fnSetCookie(answer, web::sessionCookieName).isEmpty());
         return;
@@ -948,7 +956,7 @@ void TestWeb::loginNeedsAFormThisSiteIssued()
     // The refusal comes with a new form, under a new cookie.
     QVERIFY(!fnSetCookie(answer, web::loginCookieName).contains(login.cookies.first()));
     QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblWebSession")),
-             attack == QLatin1String("sent twice") ? 1 : 0);
+             change == QLatin1String("sent twice") ? 1 : 0);
 }
 
 void TestWeb::loginTokensEndAndServeOnce()
@@ -956,7 +964,7 @@ void TestWeb::loginTokensEndAndServeOnce()
     const QDateTime issued = QDateTime::currentDateTimeUtc();
     const QByteArray key(32, 'k');
     web::LoginTokens tokens(key);
-    const web::LoginTokens::Pair pair = tokens.issue(issued);
+    const web::LoginTokens::Pair pair = tokens.issue({}, issued);
     const int lifetime = web::LoginTokens::lifetimeSeconds;
     QVERIFY(!web::LoginTokens(QByteArray(32, 'x')).take(pair.cookie, pair.form, issued));
     QVERIFY(!tokens.take(pair.cookie, pair.form, issued.addSecs(lifetime)));

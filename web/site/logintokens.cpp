@@ -4,6 +4,7 @@
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace web {
 
@@ -29,9 +30,10 @@ QString LoginTokens::signature(const QString &cookie, qint64 end) const
         QMessageAuthenticationCode::hash(signedText, m_key, QCryptographicHash::Sha256).toHex());
 }
 
-LoginTokens::Pair LoginTokens::issue(const QDateTime &now) const
+LoginTokens::Pair LoginTokens::issue(const QString &kept, const QDateTime &now) const
 {
-    const QString cookie = fnRandomToken();
+    static const QRegularExpression randomValue(QStringLiteral("^[0-9a-f]{64}$"));
+    const QString cookie = randomValue.match(kept).hasMatch() ? kept : fnRandomToken();
     const qint64 end = now.toSecsSinceEpoch() + lifetimeSeconds;
     return {cookie, QStringLiteral("%1").arg(end, endDigits, 16, QLatin1Char('0')) +
                         signature(cookie, end)};
@@ -54,9 +56,9 @@ bool LoginTokens::take(const QString &cookie, const QString &form, const QDateTi
             });
         m_forgetAt = qMax(qsizetype(1024), 2 * m_taken.size());
     }
-    if (m_taken.contains(cookie))
+    if (m_taken.contains(form))
         return false;
-    m_taken.insert(cookie, end);
+    m_taken.insert(form, end);
     return true;
 }
 

@@ -7,10 +7,9 @@
 
 #include <mutex>
 
-// The login form's tokens. The browser gets a random value in the login cookie and the form a
+// The login form's tokens. The browser gets a random value in the login cookie and each form a
 // token signed for that value with the site's key, and an end: a login is accepted only with a
-// pair this site issued, once and within its lifetime, so a value someone chose or kept from
-// earlier opens nothing.
+// cookie and a token of one form this site issued, each token once and within its lifetime.
 namespace web {
 
 class LoginTokens
@@ -26,8 +25,11 @@ public:
     };
     static constexpr int lifetimeSeconds = 30 * 60;
 
-    Pair issue(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
-    // True for a pair issued with this key that has not ended and was not taken before.
+    // A form for the browser's cookie value `kept` (a second form, a second tab), or for a new
+    // value when it has none.
+    Pair issue(const QString &kept = {}, const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    // True for a pair issued with this key that has not ended and whose token was not taken
+    // before.
     bool take(const QString &cookie, const QString &form,
               const QDateTime &now = QDateTime::currentDateTimeUtc());
 
@@ -36,7 +38,7 @@ private:
 
     QByteArray m_key;
     std::mutex m_takenMutex;
-    QHash<QString, qint64> m_taken; // cookie value -> its end, forgotten once it has ended
+    QHash<QString, qint64> m_taken; // form token -> its end, forgotten once it has ended
     qsizetype m_forgetAt = 1024;
 };
 

@@ -28,17 +28,21 @@ WebResponse Site::loginPage(const Visit &visit, const QStringList &problems)
 {
     if (visit.session && problems.isEmpty())
         return fnRedirect(QStringLiteral("/logbook"));
-    // Every login form gets a pair of its own: its token in the form, its key in a cookie.
-    const LoginTokens::Pair pair = m_loginTokens.issue();
+    // The browser's login cookie serves every form it opens (a favicon's redirect here must
+    // not spoil the form on screen); an attempt to log in replaces it.
+    const QString kept =
+        problems.isEmpty() ? fnRequestCookie(visit.request, loginCookieName) : QString();
+    const LoginTokens::Pair pair = m_loginTokens.issue(kept);
     WebResponse response = fnHtmlResponse(
         problems.isEmpty() ? 200 : 400,
         fnPage(QStringLiteral("Log in"),
                fnProblems(problems) +
                    loginForm(pair.form, visit.request.param(QStringLiteral("name"))),
                {}));
-    response.headers.append({QStringLiteral("Set-Cookie"),
-                             fnCookie(loginCookieName, pair.cookie, visit.request.secure,
-                                      LoginTokens::lifetimeSeconds)});
+    if (pair.cookie != kept)
+        response.headers.append({QStringLiteral("Set-Cookie"),
+                                 fnCookie(loginCookieName, pair.cookie, visit.request.secure,
+                                          LoginTokens::lifetimeSeconds)});
     return response;
 }
 
