@@ -18,14 +18,20 @@
 
 namespace {
 
-// Stops the server on SIGTERM or SIGINT; the signals are taken by a thread of their own.
-std::thread stopOnSignal(httplib::Server &server)
+// SIGTERM and SIGINT, blocked in the calling thread and every thread it starts afterwards.
+sigset_t blockStopSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+// Stops the server on one of the signals, taken by a thread of its own.
+std::thread stopOnSignal(httplib::Server &server, const sigset_t &signals)
+{
     return std::thread([&server, signals] {
         int which = 0;
         sigwait(&signals, &which);
@@ -37,6 +43,8 @@ std::thread stopOnSignal(httplib::Server &server)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts, so that none of them takes a stop signal.
+    const sigset_t stopSignals = blockStopSignals();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("thalassix-web"));
     QCommandLineParser parser;
@@ -123,7 +131,7 @@ int main(int argc, char *argv[])
                      qPrintable(parser.value(port)));
         return 1;
     }
-    std::thread signals = stopOnSignal(server);
+    std::thread signals = stopOnSignal(server, stopSignals);
     std::printf("Thalassix web site on http://%s:%d/\n", host.c_str(), bound);
     std::fflush(stdout);
     const bool listened = server.listen_after_bind();
