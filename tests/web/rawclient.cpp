@@ -131,8 +131,8 @@ QByteArray fnRequestBytes(const QByteArray &method, const QByteArray &path,
 }
 
 RawAnswer fnRawRequest(quint16 port, const QByteArray &method, const QByteArray &path,
-                       const QList<QPair<QByteArray, QByteArray>> &headers,
-                       const QByteArray &body, const char *from)
+                       const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
+                       const char *from)
 {
     RawClient client(port, from);
     if (!client.send(fnRequestBytes(method, path, headers, body)))

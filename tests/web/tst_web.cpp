@@ -807,15 +807,19 @@ void TestWeb::controlCharactersAreRefused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("status");
     QTest::newRow("NUL in the login name") << "name" << QStringLiteral("alex\u0000x") << 400;
-    QTest::newRow("control character in the password") << "password" << "Sea\x01" << 400;
-    QTest::newRow("escape in a dive's buddy") << "Log_Buddy" << "Sam\x1b[31m" << 400;
-    QTest::newRow("NUL in the observations") << "Log_Observations" << QStringLiteral("a\u0000b")
-                                             << 400;
-    QTest::newRow("DEL in the observations") << "Log_Observations" << "a\x7f" << 400;
+    QTest::newRow("control character in the password") << "password"
+                                                       << "Sea\x01" << 400;
+    QTest::newRow("escape in a dive's buddy") << "Log_Buddy"
+                                              << "Sam\x1b[31m" << 400;
+    QTest::newRow("NUL in the observations")
+        << "Log_Observations" << QStringLiteral("a\u0000b") << 400;
+    QTest::newRow("DEL in the observations") << "Log_Observations"
+                                             << "a\x7f" << 400;
     QTest::newRow("NUL in the session cookie") << "cookie" << QStringLiteral("\u0000") << 400;
     QTest::newRow("NUL in a field's name") << "field name" << QStringLiteral("\u0000") << 400;
     QTest::newRow("tabs and line breaks in the observations are kept")
-        << "Log_Observations" << "Turtle\tShark\nRay" << 303;
+        << "Log_Observations"
+        << "Turtle\tShark\nRay" << 303;
 }
 
 void TestWeb::controlCharactersAreRefused()
@@ -871,10 +875,9 @@ void TestWeb::storeNeverSendsANul()
     // server's complaint would quote the statement, token and all.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     QCOMPARE(thrownKind([&] { store.session(token + QChar(0)); }), web::WebError::Kind::Invalid);
-    QCOMPARE(thrownKind([&] {
-                 store.login(QStringLiteral("alex"), password + QChar(0), "192.0.2.1");
-             }),
-             web::WebError::Kind::Invalid);
+    QCOMPARE(
+        thrownKind([&] { store.login(QStringLiteral("alex"), password + QChar(0), "192.0.2.1"); }),
+        web::WebError::Kind::Invalid);
     QVariantList values = goodValues();
     values[10] = QString(QStringLiteral("Sam") + QChar(0));
     QCOMPARE(thrownKind([&] { store.addLog(token, values); }), web::WebError::Kind::Invalid);
@@ -931,9 +934,9 @@ void TestWeb::loginNeedsAFormThisSiteIssued()
         login.cookies.insert(web::loginCookieName, QString(64, QLatin1Char('a')));
         login.params.insert(QStringLiteral("csrf"), QString(64, QLatin1Char('a')));
     } else if (change == QLatin1String("other form")) {
-        login.params.insert(QStringLiteral("csrf"),
-                            fixture.loginRequest(QStringLiteral("alex"), password)
-                                .param(QStringLiteral("csrf")));
+        login.params.insert(
+            QStringLiteral("csrf"),
+            fixture.loginRequest(QStringLiteral("alex"), password).param(QStringLiteral("csrf")));
     } else if (change == QLatin1String("sent twice")) {
         QCOMPARE(fixture.site().handle(login).status, 303);
     } else if (change == QLatin1String("second form")) {
@@ -970,8 +973,9 @@ void TestWeb::loginTokensEndAndServeOnce()
     QVERIFY(!tokens.take(pair.cookie, pair.form, issued.addSecs(lifetime)));
     // The end is part of what is signed: a token cannot be made to live longer.
     QString later = pair.form;
-    later.replace(0, 16, QStringLiteral("%1").arg(issued.toSecsSinceEpoch() + 2 * lifetime, 16,
-                                                  16, QLatin1Char('0')));
+    later.replace(0, 16,
+                  QStringLiteral("%1").arg(issued.toSecsSinceEpoch() + 2 * lifetime, 16, 16,
+                                           QLatin1Char('0')));
     QVERIFY(!tokens.take(pair.cookie, later, issued.addSecs(lifetime + 1)));
     QVERIFY(!tokens.take(web::fnRandomToken(), pair.form, issued));
     // Another copy of the site with the same key takes it as well.
@@ -1081,9 +1085,8 @@ void TestWeb::forwardedClient_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("secure");
     const QStringList local{QStringLiteral("127.0.0.1")};
-    QTest::newRow("no proxy named") << QStringList() << "198.51.100.5"
-                                    << QStringList{"203.0.113.9"} << QStringList{"https"}
-                                    << "198.51.100.5" << false;
+    QTest::newRow("no proxy named") << QStringList() << "198.51.100.5" << QStringList{"203.0.113.9"}
+                                    << QStringList{"https"} << "198.51.100.5" << false;
     QTest::newRow("a peer that is not a named proxy")
         << local << "198.51.100.5" << QStringList{"203.0.113.9"} << QStringList{"https"}
         << "198.51.100.5" << false;
@@ -1094,19 +1097,18 @@ void TestWeb::forwardedClient_data()
         << "203.0.113.9" << false;
     QTest::newRow("a chain of named proxies")
         << QStringList{"127.0.0.1", "10.0.0.0/8"} << "127.0.0.1"
-        << QStringList{"192.0.2.66, 203.0.113.9, 10.1.2.3"} << QStringList{"https"}
-        << "203.0.113.9" << true;
+        << QStringList{"192.0.2.66, 203.0.113.9, 10.1.2.3"} << QStringList{"https"} << "203.0.113.9"
+        << true;
     QTest::newRow("headers given twice")
         << local << "127.0.0.1" << QStringList{"192.0.2.66", "203.0.113.9"}
         << QStringList{"http", "https"} << "203.0.113.9" << true;
-    QTest::newRow("only named proxies") << QStringList{"127.0.0.1", "10.0.0.0/8"} << "127.0.0.1"
-                                        << QStringList{"10.0.0.7"} << QStringList() << "10.0.0.7"
-                                        << false;
-    QTest::newRow("named proxy without the header") << local << "127.0.0.1" << QStringList()
-                                                    << QStringList() << "127.0.0.1" << false;
-    QTest::newRow("not an address") << local << "127.0.0.1"
-                                    << QStringList{"203.0.113.9, <script>"} << QStringList()
-                                    << "127.0.0.1" << false;
+    QTest::newRow("only named proxies")
+        << QStringList{"127.0.0.1", "10.0.0.0/8"} << "127.0.0.1" << QStringList{"10.0.0.7"}
+        << QStringList() << "10.0.0.7" << false;
+    QTest::newRow("named proxy without the header")
+        << local << "127.0.0.1" << QStringList() << QStringList() << "127.0.0.1" << false;
+    QTest::newRow("not an address") << local << "127.0.0.1" << QStringList{"203.0.113.9, <script>"}
+                                    << QStringList() << "127.0.0.1" << false;
     QTest::newRow("IPv6") << QStringList{"::1"} << "::1" << QStringList{"2001:db8::7"}
                           << QStringList() << "2001:db8::7" << false;
     QTest::newRow("IPv4 peer of an IPv6 socket")

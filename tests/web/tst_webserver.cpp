@@ -30,13 +30,12 @@ RawAnswer logIn(quint16 port, const QString &name, const QString &password,
     const RawAnswer form = fnRawRequest(port, "GET", "/login", headers);
     static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
     const QString csrf = token.match(QString::fromUtf8(form.body)).captured(1);
-    return fnRawRequest(port, "POST", "/login",
-                        headers + Headers{{"Cookie", "thalassix_login=" +
-                                                         form.cookie(QStringLiteral(
-                                                                         "thalassix_login"))
-                                                             .toUtf8()}},
-                        "csrf=" + csrf.toUtf8() + "&name=" + QUrl::toPercentEncoding(name) +
-                            "&password=" + QUrl::toPercentEncoding(password));
+    return fnRawRequest(
+        port, "POST", "/login",
+        headers + Headers{{"Cookie", "thalassix_login=" +
+                                         form.cookie(QStringLiteral("thalassix_login")).toUtf8()}},
+        "csrf=" + csrf.toUtf8() + "&name=" + QUrl::toPercentEncoding(name) +
+            "&password=" + QUrl::toPercentEncoding(password));
 }
 
 // Sets environment variables for the life of the object.
@@ -146,10 +145,9 @@ void TestWebServer::slowClientsLeaveTheSiteServing()
     WebFixture fixture;
     REQUIRE_WEB(fixture);
     // Two threads answer; six times as many clients are slow.
-    SiteProcess site(fixture.webString(),
-                     {QStringLiteral("--threads"), QStringLiteral("2"),
-                      QStringLiteral("--request-timeout"), QStringLiteral("3"),
-                      QStringLiteral("--idle-timeout"), QStringLiteral("2")});
+    SiteProcess site(fixture.webString(), {QStringLiteral("--threads"), QStringLiteral("2"),
+                                           QStringLiteral("--request-timeout"), QStringLiteral("3"),
+                                           QStringLiteral("--idle-timeout"), QStringLiteral("2")});
     QVERIFY(site.started());
     std::vector<std::unique_ptr<RawClient>> idle;
     std::vector<std::unique_ptr<RawClient>> trickling;
@@ -287,12 +285,10 @@ void TestWebServer::forwardedAddressesCountOnlyFromNamedProxies_data()
     QTest::addColumn<QString>("proxy");           // --trusted-proxy; empty: none
     QTest::addColumn<QByteArray>("forwardedFor"); // what every request carries
     QTest::addColumn<QString>("counted");         // the address the failures count for
-    QTest::newRow("no proxy named") << ""
-                                    << QByteArray("203.0.113.5") << "127.0.0.1";
-    QTest::newRow("another proxy named") << "127.0.0.9" << QByteArray("203.0.113.5")
-                                         << "127.0.0.1";
-    QTest::newRow("from a named proxy") << "127.0.0.1" << QByteArray("203.0.113.5")
-                                        << "203.0.113.5";
+    QTest::newRow("no proxy named") << "" << QByteArray("203.0.113.5") << "127.0.0.1";
+    QTest::newRow("another proxy named") << "127.0.0.9" << QByteArray("203.0.113.5") << "127.0.0.1";
+    QTest::newRow("from a named proxy")
+        << "127.0.0.1" << QByteArray("203.0.113.5") << "203.0.113.5";
     QTest::newRow("what the client wrote itself is skipped")
         << "127.0.0.1" << QByteArray("192.0.2.66, 203.0.113.5") << "203.0.113.5";
     QTest::newRow("through a chain of named proxies")
@@ -398,9 +394,8 @@ void TestWebServer::siteRecoversFromADatabaseRestart()
                 if (restarts > 0) {
                     ++answeredAfter[restarts];
                     if (answer.status != expected)
-                        failedAfter.append(QStringLiteral("%1 after restart %2")
-                                               .arg(answer.status)
-                                               .arg(restarts));
+                        failedAfter.append(
+                            QStringLiteral("%1 after restart %2").arg(answer.status).arg(restarts));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -428,11 +423,10 @@ void TestWebServer::siteRecoversFromADatabaseRestart()
     // sent.
     const int dives =
         freshCount(fixture->central().adminString(), QStringLiteral("SELECT count(*) FROM tblLog"));
-    QVERIFY2(dives >= addsSaved && dives <= addsSent,
-             qPrintable(QStringLiteral("%1 dives, %2 saved, %3 sent")
-                            .arg(dives)
-                            .arg(addsSaved)
-                            .arg(addsSent)));
+    QVERIFY2(
+        dives >= addsSaved && dives <= addsSent,
+        qPrintable(
+            QStringLiteral("%1 dives, %2 saved, %3 sent").arg(dives).arg(addsSaved).arg(addsSent)));
     fixture.reset();
 }
 

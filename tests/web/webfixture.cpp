@@ -122,8 +122,7 @@ web::WebRequest WebFixture::loginRequest(const QString &userName, const QString 
     form.path = QStringLiteral("/login");
     form.secure = secure;
     const web::WebResponse page = m_site->handle(form);
-    const QString cookie =
-        fnSetCookie(page, web::fnCookieName(web::loginCookieName, secure));
+    const QString cookie = fnSetCookie(page, web::fnCookieName(web::loginCookieName, secure));
     static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
 
     web::WebRequest request;
@@ -133,10 +132,10 @@ web::WebRequest WebFixture::loginRequest(const QString &userName, const QString 
     request.clientAddress = QStringLiteral("192.0.2.1");
     request.cookies.insert(cookie.section(QLatin1Char('='), 0, 0),
                            cookie.section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0));
-    request.params = {{QStringLiteral("csrf"),
-                       token.match(QString::fromUtf8(page.body)).captured(1)},
-                      {QStringLiteral("name"), userName},
-                      {QStringLiteral("password"), password}};
+    request.params = {
+        {QStringLiteral("csrf"), token.match(QString::fromUtf8(page.body)).captured(1)},
+        {QStringLiteral("name"), userName},
+        {QStringLiteral("password"), password}};
     return request;
 }
 

@@ -14,14 +14,14 @@ using Clock = std::chrono::steady_clock;
 // How much of what, and for how long, the site gives a client.
 struct ServerLimits
 {
-    int threads = 16;                        // requests answered at once
-    std::chrono::seconds requestTime{10};    // from a request's first byte to its last
-    std::chrono::seconds idleTime{5};        // a connection waiting for its next request
-    std::size_t headBytes = 32 * 1024;       // the request line and headers together
+    int threads = 16;                         // requests answered at once
+    std::chrono::seconds requestTime{10};     // from a request's first byte to its last
+    std::chrono::seconds idleTime{5};         // a connection waiting for its next request
+    std::size_t headBytes = 32 * 1024;        // the request line and headers together
     std::size_t waitingBodyBytes = 16 * 1024; // a body up to this arrives before a worker is taken
-    std::size_t payloadBytes = 1024 * 1024;  // a body
-    int connections = 512;                   // open at once, all clients
-    int connectionsPerAddress = 32;          // open at once from one address but a named proxy
+    std::size_t payloadBytes = 1024 * 1024;   // a body
+    int connections = 512;                    // open at once, all clients
+    int connectionsPerAddress = 32;           // open at once from one address but a named proxy
     int requestsPerConnection = 1000;
 };
 

@@ -22,7 +22,8 @@ DeadlineStream::~DeadlineStream()
 
 int DeadlineStream::millisecondsLeft(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return int(std::max<long long>(0, left.count()));
 }
 
@@ -40,8 +41,7 @@ bool DeadlineStream::waitFor(short events, Clock::time_point deadline) const
 
 bool DeadlineStream::is_readable() const
 {
-    return m_taken < m_connection.received.size() ||
-           waitFor(POLLIN, m_connection.deadline);
+    return m_taken < m_connection.received.size() || waitFor(POLLIN, m_connection.deadline);
 }
 
 bool DeadlineStream::is_writable() const

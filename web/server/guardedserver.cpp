@@ -86,8 +86,8 @@ void GuardedServer::serve(std::unique_ptr<Connection> connection)
         DeadlineStream stream(*connection, m_limits);
         const bool last = ++connection->requests >= m_limits.requestsPerConnection;
         bool closed = false;
-        goesOn = process_request(stream, last, closed, nullptr) && !closed && !last &&
-                 !stream.failed();
+        goesOn =
+            process_request(stream, last, closed, nullptr) && !closed && !last && !stream.failed();
     }
     if (!goesOn) {
         finish(std::move(connection));

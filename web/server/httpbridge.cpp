@@ -39,10 +39,9 @@ web::WebRequest fnWebRequest(const httplib::Request &request, const web::Trusted
     }
     given.cookies = web::fnParseCookies(header(request, "Cookie"));
     // A named proxy that ends TLS says so; the cookies are then sent over TLS only.
-    const web::ForwardedClient client =
-        web::fnForwardedClient(proxies, QString::fromStdString(request.remote_addr),
-                               headers(request, "X-Forwarded-For"),
-                               headers(request, "X-Forwarded-Proto"));
+    const web::ForwardedClient client = web::fnForwardedClient(
+        proxies, QString::fromStdString(request.remote_addr), headers(request, "X-Forwarded-For"),
+        headers(request, "X-Forwarded-Proto"));
     given.clientAddress = client.address;
     given.secure = client.secure;
     given.host = header(request, "Host");

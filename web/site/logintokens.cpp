@@ -50,10 +50,9 @@ bool LoginTokens::take(const QString &cookie, const QString &form, const QDateTi
     const std::lock_guard<std::mutex> lock(m_takenMutex);
     // Ended pairs are refused by their end already; forget them now and then.
     if (m_taken.size() >= m_forgetAt) {
-        m_taken.removeIf(
-            [seconds](const std::pair<const QString &, qint64 &> &taken) {
-                return taken.second <= seconds;
-            });
+        m_taken.removeIf([seconds](const std::pair<const QString &, qint64 &> &taken) {
+            return taken.second <= seconds;
+        });
         m_forgetAt = qMax(qsizetype(1024), 2 * m_taken.size());
     }
     if (m_taken.contains(form))

@@ -27,7 +27,8 @@ public:
 
     // A form for the browser's cookie value `kept` (a second form, a second tab), or for a new
     // value when it has none.
-    Pair issue(const QString &kept = {}, const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    Pair issue(const QString &kept = {},
+               const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
     // True for a pair issued with this key that has not ended and whose token was not taken
     // before.
     bool take(const QString &cookie, const QString &form,

@@ -30,8 +30,8 @@ void addSafetyHeaders(WebResponse &response)
 bool hasControlCharacters(const QString &text, bool lineBreaksAllowed)
 {
     for (const QChar c : text) {
-        const bool lineBreak = c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-                               c == QLatin1Char('\r');
+        const bool lineBreak =
+            c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
         if (c.category() == QChar::Other_Control && !(lineBreaksAllowed && lineBreak))
             return true;
     }

@@ -33,12 +33,12 @@ WebResponse Site::loginPage(const Visit &visit, const QStringList &problems)
     const QString kept =
         problems.isEmpty() ? fnRequestCookie(visit.request, loginCookieName) : QString();
     const LoginTokens::Pair pair = m_loginTokens.issue(kept);
-    WebResponse response = fnHtmlResponse(
-        problems.isEmpty() ? 200 : 400,
-        fnPage(QStringLiteral("Log in"),
-               fnProblems(problems) +
-                   loginForm(pair.form, visit.request.param(QStringLiteral("name"))),
-               {}));
+    WebResponse response =
+        fnHtmlResponse(problems.isEmpty() ? 200 : 400,
+                       fnPage(QStringLiteral("Log in"),
+                              fnProblems(problems) +
+                                  loginForm(pair.form, visit.request.param(QStringLiteral("name"))),
+                              {}));
     if (pair.cookie != kept)
         response.headers.append({QStringLiteral("Set-Cookie"),
                                  fnCookie(loginCookieName, pair.cookie, visit.request.secure,

@@ -53,8 +53,7 @@ std::optional<WebError::Kind> answerKind(const QSqlError &error)
 void logFailure(const char *what, const QSqlError &error)
 {
     const QString state = error.nativeErrorCode();
-    qWarning("thalassix-web: %s (SQLSTATE %s)", what,
-             state.isEmpty() ? "none" : qPrintable(state));
+    qWarning("thalassix-web: %s (SQLSTATE %s)", what, state.isEmpty() ? "none" : qPrintable(state));
 }
 
 WebError unavailable()

@@ -100,8 +100,7 @@ private:
     // Forgets this thread's connection and the statements prepared on it.
     void dropConnection();
     QSqlQuery *attempt(const QString &sql, const QVariantList &values, QSqlError &error);
-    QSqlQuery &run(const QString &sql, const QVariantList &values,
-                   Resend resend = Resend::Never);
+    QSqlQuery &run(const QString &sql, const QVariantList &values, Resend resend = Resend::Never);
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &values);
 
     QString m_connectionString;
