@@ -4,6 +4,7 @@
 
 #include "sync/remoteconnection.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -178,19 +179,34 @@ void TestWebServer::oneAddressCannotTakeAllConnections()
     REQUIRE_WEB(fixture);
     SiteProcess site(fixture.webString());
     QVERIFY(site.started());
-    // The site's default share of one address.
+    // One more than the site's default share of one address: whichever it takes last is
+    // turned away at once.
     std::vector<std::unique_ptr<RawClient>> crowd;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < 33; ++i)
         crowd.push_back(std::make_unique<RawClient>(site.port(), "127.0.0.3"));
-    RawClient oneMore(site.port(), "127.0.0.3");
-    const RawAnswer refused = oneMore.answer(5);
+    RawAnswer refused;
+    const QDeadlineTimer deadline(10000);
+    while (refused.status == 0 && !deadline.hasExpired()) {
+        for (auto client = crowd.begin(); client != crowd.end(); ++client) {
+            refused = (*client)->answer(0);
+            if (refused.status != 0) {
+                crowd.erase(client);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     QCOMPARE(refused.status, 503);
     QVERIFY(refused.body.contains("too many connections"));
     QCOMPARE(fnRawRequest(site.port(), "GET", "/login", {}, {}, "127.0.0.4").status, 200);
     // A connection given back makes room again.
     crowd.pop_back();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    QCOMPARE(fnRawRequest(site.port(), "GET", "/login", {}, {}, "127.0.0.3").status, 200);
+    int status = 0;
+    while (status != 200 && !deadline.hasExpired()) {
+        status = fnRawRequest(site.port(), "GET", "/login", {}, {}, "127.0.0.3").status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    QCOMPARE(status, 200);
 }
 
 void TestWebServer::hugeHeadersAreRefusedInLittleMemory_data()
