@@ -155,7 +155,10 @@ void TestWebServer::slowClientsLeaveTheSiteServing()
     for (int i = 0; i < 6; ++i) {
         idle.push_back(std::make_unique<RawClient>(site.port()));
         trickling.push_back(std::make_unique<RawClient>(site.port()));
-        QVERIFY(trickling.back()->send("GET /login HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+        // Half of them trickle their headers, half a body.
+        QVERIFY(trickling.back()->send(
+            i % 2 ? "GET /login HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "
+                  : "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\nname="));
     }
     // Everyone else is answered while they dawdle.
     for (int i = 0; i < 3; ++i)
