@@ -26,24 +26,33 @@ std::optional<std::string_view> headerValue(std::string_view line, std::string_v
     return value.substr(0, value.find_last_not_of(" \t") + 1);
 }
 
-// The body's length as the head's one Content-Length header gives it; nothing for none,
-// several, or one that is not a number.
-std::optional<std::size_t> contentLength(std::string_view head)
+// The value of the head's one header `name`; nothing when it has none or several.
+std::optional<std::string_view> soleHeader(std::string_view head, std::string_view name)
 {
-    std::optional<std::size_t> found;
+    std::optional<std::string_view> found;
     std::size_t start = head.find("\r\n");
     while (start != std::string_view::npos && start + 2 < head.size()) {
         const std::size_t end = head.find("\r\n", start + 2);
-        const std::string_view line = head.substr(start + 2, end - start - 2);
-        if (const std::optional<std::string_view> digits = headerValue(line, "content-length")) {
-            if (found || digits->empty() || digits->size() > 12 ||
-                digits->find_first_not_of("0123456789") != std::string_view::npos)
+        if (const std::optional<std::string_view> value =
+                headerValue(head.substr(start + 2, end - start - 2), name)) {
+            if (found)
                 return std::nullopt;
-            found = std::stoull(std::string(*digits));
+            found = value;
         }
         start = end;
     }
     return found;
+}
+
+// The body's length as the head's one Content-Length header gives it; nothing for none,
+// several, or one that is not a number.
+std::optional<std::size_t> contentLength(std::string_view head)
+{
+    const std::optional<std::string_view> digits = soleHeader(head, "content-length");
+    if (!digits || digits->empty() || digits->size() > 12 ||
+        digits->find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return std::stoull(std::string(*digits));
 }
 
 } // namespace
@@ -54,8 +63,10 @@ Arrival fnArrival(std::string_view received, const ServerLimits &limits)
     if (end == std::string_view::npos)
         return received.size() >= limits.headBytes ? Arrival::TooLarge : Arrival::Partial;
     const std::size_t headSize = end + 4;
-    const std::optional<std::size_t> body = contentLength(received.substr(0, headSize));
-    if (!body || *body > limits.waitingBodyBytes)
+    const std::string_view head = received.substr(0, headSize);
+    const std::optional<std::size_t> body = contentLength(head);
+    // A client that waits for "100 Continue" sends its body only when a worker answers so.
+    if (!body || *body > limits.waitingBodyBytes || soleHeader(head, "expect"))
         return Arrival::Whole;
     return received.size() >= headSize + *body ? Arrival::Whole : Arrival::Partial;
 }
