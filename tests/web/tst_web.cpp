@@ -104,8 +104,8 @@ private Q_SLOTS:
     void controlCharactersAreRefused();
     void storeNeverSendsANul();
     void sessionsEndADayAfterLogin();
-    void loginNeedsAFormThisSiteIssued_data();
-    void loginNeedsAFormThisSiteIssued();
+    void loginNeedsAFormOfThisSite_data();
+    void loginNeedsAFormOfThisSite();
     void loginTokensEndAndServeOnce();
     void formsFromOtherSitesAreRefused_data();
     void formsFromOtherSitesAreRefused();
@@ -913,7 +913,7 @@ void TestWeb::sessionsEndADayAfterLogin()
              QStringLiteral("/login"));
 }
 
-void TestWeb::loginNeedsAFormThisSiteIssued_data()
+void TestWeb::loginNeedsAFormOfThisSite_data()
 {
     QTest::addColumn<QString>("change"); // to the form as the site gave it; empty: none
     QTest::newRow("the site's form") << "";
@@ -923,7 +923,7 @@ void TestWeb::loginNeedsAFormThisSiteIssued_data()
     QTest::newRow("another form opened meanwhile in the same browser") << "second form";
 }
 
-void TestWeb::loginNeedsAFormThisSiteIssued()
+void TestWeb::loginNeedsAFormOfThisSite()
 {
     QFETCH(QString, change);
     WebFixture fixture;
@@ -964,24 +964,24 @@ void TestWeb::loginNeedsAFormThisSiteIssued()
 
 void TestWeb::loginTokensEndAndServeOnce()
 {
-    const QDateTime issued = QDateTime::currentDateTimeUtc();
+    const QDateTime given = QDateTime::currentDateTimeUtc();
     const QByteArray key(32, 'k');
     web::LoginTokens tokens(key);
-    const web::LoginTokens::Pair pair = tokens.issue({}, issued);
+    const web::LoginTokens::Pair pair = tokens.give({}, given);
     const int lifetime = web::LoginTokens::lifetimeSeconds;
-    QVERIFY(!web::LoginTokens(QByteArray(32, 'x')).take(pair.cookie, pair.form, issued));
-    QVERIFY(!tokens.take(pair.cookie, pair.form, issued.addSecs(lifetime)));
+    QVERIFY(!web::LoginTokens(QByteArray(32, 'x')).take(pair.cookie, pair.form, given));
+    QVERIFY(!tokens.take(pair.cookie, pair.form, given.addSecs(lifetime)));
     // The end is part of what is signed: a token cannot be made to live longer.
     QString later = pair.form;
     later.replace(0, 16,
-                  QStringLiteral("%1").arg(issued.toSecsSinceEpoch() + 2 * lifetime, 16, 16,
+                  QStringLiteral("%1").arg(given.toSecsSinceEpoch() + 2 * lifetime, 16, 16,
                                            QLatin1Char('0')));
-    QVERIFY(!tokens.take(pair.cookie, later, issued.addSecs(lifetime + 1)));
-    QVERIFY(!tokens.take(web::fnRandomToken(), pair.form, issued));
+    QVERIFY(!tokens.take(pair.cookie, later, given.addSecs(lifetime + 1)));
+    QVERIFY(!tokens.take(web::fnRandomToken(), pair.form, given));
     // Another copy of the site with the same key takes it as well.
-    QVERIFY(web::LoginTokens(key).take(pair.cookie, pair.form, issued.addSecs(lifetime - 1)));
-    QVERIFY(tokens.take(pair.cookie, pair.form, issued.addSecs(60)));
-    QVERIFY(!tokens.take(pair.cookie, pair.form, issued.addSecs(61)));
+    QVERIFY(web::LoginTokens(key).take(pair.cookie, pair.form, given.addSecs(lifetime - 1)));
+    QVERIFY(tokens.take(pair.cookie, pair.form, given.addSecs(60)));
+    QVERIFY(!tokens.take(pair.cookie, pair.form, given.addSecs(61)));
 }
 
 void TestWeb::formsFromOtherSitesAreRefused_data()

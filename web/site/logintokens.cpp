@@ -30,7 +30,7 @@ QString LoginTokens::signature(const QString &cookie, qint64 end) const
         QMessageAuthenticationCode::hash(signedText, m_key, QCryptographicHash::Sha256).toHex());
 }
 
-LoginTokens::Pair LoginTokens::issue(const QString &kept, const QDateTime &now) const
+LoginTokens::Pair LoginTokens::give(const QString &kept, const QDateTime &now) const
 {
     static const QRegularExpression randomValue(QStringLiteral("^[0-9a-f]{64}$"));
     const QString cookie = randomValue.match(kept).hasMatch() ? kept : fnRandomToken();

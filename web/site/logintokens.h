@@ -9,7 +9,7 @@
 
 // The login form's tokens. The browser gets a random value in the login cookie and each form a
 // token signed for that value with the site's key, and an end: a login is accepted only with a
-// cookie and a token of one form this site issued, each token once and within its lifetime.
+// cookie and a token of one form this site gave out, each token once and within its lifetime.
 namespace web {
 
 class LoginTokens
@@ -27,9 +27,9 @@ public:
 
     // A form for the browser's cookie value `kept` (a second form, a second tab), or for a new
     // value when it has none.
-    Pair issue(const QString &kept = {},
-               const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
-    // True for a pair issued with this key that has not ended and whose token was not taken
+    Pair give(const QString &kept = {},
+              const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    // True for a pair given out with this key that has not ended and whose token was not taken
     // before.
     bool take(const QString &cookie, const QString &form,
               const QDateTime &now = QDateTime::currentDateTimeUtc());

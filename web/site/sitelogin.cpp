@@ -32,7 +32,7 @@ WebResponse Site::loginPage(const Visit &visit, const QStringList &problems)
     // not spoil the form on screen); an attempt to log in replaces it.
     const QString kept =
         problems.isEmpty() ? fnRequestCookie(visit.request, loginCookieName) : QString();
-    const LoginTokens::Pair pair = m_loginTokens.issue(kept);
+    const LoginTokens::Pair pair = m_loginTokens.give(kept);
     WebResponse response =
         fnHtmlResponse(problems.isEmpty() ? 200 : 400,
                        fnPage(QStringLiteral("Log in"),
