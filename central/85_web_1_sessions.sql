@@ -7,7 +7,8 @@ CREATE TABLE tblWebSession (
     Session_Hash bytea PRIMARY KEY,
     Login_ID integer NOT NULL REFERENCES tblLogin (Login_ID) ON DELETE CASCADE,
     Session_CSRF text NOT NULL,
-    Session_Expires timestamp NOT NULL
+    Session_Expires timestamp NOT NULL,
+    Session_Created timestamp NOT NULL DEFAULT localtimestamp
 );
 CREATE INDEX idxWebSession_Login ON tblWebSession (Login_ID);
 
@@ -19,6 +20,11 @@ CREATE TABLE tblWebReviewer (
 -- How long a session lasts without a request.
 CREATE FUNCTION fnWebSessionLifetime() RETURNS interval
 LANGUAGE sql IMMUTABLE AS $$ SELECT interval '2 hours' $$;
+
+-- The end of a session however busy it is: a day after its login.
+CREATE FUNCTION fnWebSessionEnd(Session_Expires timestamp, Session_Created timestamp)
+RETURNS timestamp
+LANGUAGE sql IMMUTABLE AS $$ SELECT least(Session_Expires, Session_Created + interval '1 day') $$;
 
 CREATE FUNCTION fnWebTokenHash(token text) RETURNS bytea
 LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
@@ -33,7 +39,8 @@ DECLARE
 BEGIN
     IF session_token IS NOT NULL AND length(session_token) <= 100 THEN
         SELECT s.Login_ID INTO found_login FROM tblWebSession s
-        WHERE s.Session_Hash = fnWebTokenHash(session_token) AND s.Session_Expires > localtimestamp;
+        WHERE s.Session_Hash = fnWebTokenHash(session_token)
+          AND fnWebSessionEnd(s.Session_Expires, s.Session_Created) > localtimestamp;
     END IF;
     IF found_login IS NULL THEN
         RAISE EXCEPTION 'Your session has ended. Please log in again.'
@@ -86,7 +93,7 @@ BEGIN
 END $$;
 
 -- Web site: who a live session belongs to (no row once it has ended); each request keeps
--- the session alive, moving its end at most every five minutes.
+-- the session alive, moving its end at most every five minutes, never past a day after login.
 CREATE FUNCTION webSession(Session_Token text)
 RETURNS TABLE (Login_ID integer, Diver_ID integer, Login_Username text, Diver_Name text,
                Session_CSRF text, Reviewer boolean)
@@ -98,9 +105,11 @@ BEGIN
     IF Session_Token IS NULL OR length(Session_Token) > 100 THEN
         RETURN;
     END IF;
-    UPDATE tblWebSession s SET Session_Expires = localtimestamp + fnWebSessionLifetime()
-    WHERE s.Session_Hash = hash AND s.Session_Expires > localtimestamp
-      AND s.Session_Expires < localtimestamp + fnWebSessionLifetime() - interval '5 minutes';
+    UPDATE tblWebSession s
+    SET Session_Expires = fnWebSessionEnd(localtimestamp + fnWebSessionLifetime(), s.Session_Created)
+    WHERE s.Session_Hash = hash AND fnWebSessionEnd(s.Session_Expires, s.Session_Created) > localtimestamp
+      AND s.Session_Expires < fnWebSessionEnd(localtimestamp + fnWebSessionLifetime(),
+                                              s.Session_Created) - interval '5 minutes';
     RETURN QUERY
     SELECT l.Login_ID, l.Diver_ID, l.Login_Username::text,
            trim(coalesce(d.Diver_First_Name, '') || ' ' || coalesce(d.Diver_Last_Name, '')),
@@ -108,7 +117,7 @@ BEGIN
     FROM tblWebSession s
     JOIN tblLogin l ON l.Login_ID = s.Login_ID
     JOIN tblDiver d ON d.Diver_ID = l.Diver_ID
-    WHERE s.Session_Hash = hash AND s.Session_Expires > localtimestamp;
+    WHERE s.Session_Hash = hash AND fnWebSessionEnd(s.Session_Expires, s.Session_Created) > localtimestamp;
 END $$;
 
 -- Web site: ends a session.

@@ -2,6 +2,8 @@
 
 #include "site/diveform.h"
 #include "site/html.h"
+#include "site/logintokens.h"
+#include "site/proxies.h"
 #include "site/weberror.h"
 #include "sync/remoteconnection.h"
 
@@ -97,6 +99,19 @@ private Q_SLOTS:
     void profileShowsQualificationsReadOnly();
     void reviewersAcceptAndReject_data();
     void reviewersAcceptAndReject();
+
+    void controlCharactersAreRefused_data();
+    void controlCharactersAreRefused();
+    void storeNeverSendsANul();
+    void sessionsEndADayAfterLogin();
+    void loginNeedsAFormOfThisSite_data();
+    void loginNeedsAFormOfThisSite();
+    void loginTokensEndAndServeOnce();
+    void formsFromOtherSitesAreRefused_data();
+    void formsFromOtherSitesAreRefused();
+    void cookiesOverTlsCarryTheHostPrefix();
+    void forwardedClient_data();
+    void forwardedClient();
 };
 
 void TestWeb::escaping_data()
@@ -325,19 +340,11 @@ void TestWeb::failedLoginsAreSlowedDown()
     QCOMPARE(slowed.result, web::LoginOutcome::Result::Wait);
     QVERIFY(slowed.waitSeconds > 0);
     QVERIFY(slowed.token.isEmpty());
-    const web::WebResponse page = fixture.site().handle([&] {
-        web::WebRequest request;
-        request.method = QStringLiteral("POST");
-        request.path = QStringLiteral("/login");
-        request.clientAddress = address;
-        request.cookies.insert(web::loginCookieName, QString(64, QLatin1Char('a')));
-        request.params = {{QStringLiteral("csrf"), QString(64, QLatin1Char('a'))},
-                          {QStringLiteral("name"), QStringLiteral("alex")},
-                          {QStringLiteral("password"), password}};
-        return request;
-    }());
+    web::WebRequest login = fixture.loginRequest(QStringLiteral("alex"), password);
+    login.clientAddress = address;
+    const web::WebResponse page = fixture.site().handle(login);
     QVERIFY(QString::fromUtf8(page.body).contains(QLatin1String("Too many failed logins")));
-    QVERIFY(page.header(QStringLiteral("Set-Cookie")).isEmpty());
+    QVERIFY(fnSetCookie(page, web::sessionCookieName).isEmpty());
 
     // Once the wait is over, the right password signs in.
     fixture.central().adminExec(QStringLiteral("UPDATE tblWebLoginFailure SET Failure_Last = "
@@ -501,7 +508,9 @@ void TestWeb::faultInAWriteLeavesNothingHalfDone()
                                                "tst_fail()"));
     QMap<QString, QString> fields = goodDive();
     fields.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("disk full")));
+    // The log says what failed, never the server's words.
+    QTest::ignoreMessage(QtWarningMsg, "thalassix-web: a statement of the internet logbook "
+                                       "failed (SQLSTATE P0001)");
     web::WebResponse answer;
     if (write == QLatin1String("add"))
         answer = fixture.post(token, QStringLiteral("/dive/new"), fields);
@@ -790,6 +799,341 @@ void TestWeb::reviewersAcceptAndReject()
         QString::fromUtf8(
             fixture.get({}, QStringLiteral("/catalogue"), {{QStringLiteral("q"), "Samadai"}}).body)
             .contains(QLatin1String("Shaab Samadai")));
+}
+
+void TestWeb::controlCharactersAreRefused_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("status");
+    QTest::newRow("NUL in the login name") << "name" << QStringLiteral("alex\u0000x") << 400;
+    QTest::newRow("control character in the password") << "password"
+                                                       << "Sea\x01" << 400;
+    QTest::newRow("escape in a dive's buddy") << "Log_Buddy"
+                                              << "Sam\x1b[31m" << 400;
+    QTest::newRow("NUL in the observations")
+        << "Log_Observations" << QStringLiteral("a\u0000b") << 400;
+    QTest::newRow("DEL in the observations") << "Log_Observations"
+                                             << "a\x7f" << 400;
+    QTest::newRow("NUL in the session cookie") << "cookie" << QStringLiteral("\u0000") << 400;
+    QTest::newRow("NUL in a field's name") << "field name" << QStringLiteral("\u0000") << 400;
+    QTest::newRow("tabs and line breaks in the observations are kept")
+        << "Log_Observations"
+        << "Turtle\tShark\nRay" << 303;
+}
+
+void TestWeb::controlCharactersAreRefused()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    QFETCH(int, status);
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    fixture.addDiver(QStringLiteral("alex"));
+    const QString token = fixture.signIn(QStringLiteral("alex"));
+    web::WebRequest request;
+    if (where == QLatin1String("name") || where == QLatin1String("password")) {
+        request = fixture.loginRequest(QStringLiteral("alex"), password);
+        request.params[where] += text;
+    } else {
+        request.method = QStringLiteral("POST");
+        request.path = QStringLiteral("/dive/new");
+        request.params = goodDive();
+        request.params.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
+        request.cookies.insert(web::sessionCookieName, token);
+        if (where == QLatin1String("cookie"))
+            request.cookies[web::sessionCookieName] += text;
+        else if (where == QLatin1String("field name"))
+            request.params.insert(QStringLiteral("Log_Buddy") + text, QStringLiteral("Sam"));
+        else
+            request.params.insert(where, text);
+    }
+    // Refused before anything reaches the database, or the log.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    const web::WebResponse answer = fixture.site().handle(request);
+    QCOMPARE(answer.status, status);
+    if (status == 400) {
+        QVERIFY(QString::fromUtf8(answer.body).contains(QLatin1String("control characters")));
+        QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), 0);
+        QVERIFY(fnSetCookie(answer, web::sessionCookieName).isEmpty());
+    } else {
+        QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog WHERE "
+                                              "Log_Observations = :text"),
+                               {{QStringLiteral("text"), text}}),
+                 1);
+    }
+}
+
+void TestWeb::storeNeverSendsANul()
+{
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    fixture.addDiver(QStringLiteral("alex"));
+    const QString token = fixture.signIn(QStringLiteral("alex"));
+    web::WebStore &store = fixture.store();
+    // The driver writes values into the statement's text, which a NUL would cut short: the
+    // server's complaint would quote the statement, token and all.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    QCOMPARE(thrownKind([&] { store.session(token + QChar(0)); }), web::WebError::Kind::Invalid);
+    QCOMPARE(
+        thrownKind([&] { store.login(QStringLiteral("alex"), password + QChar(0), "192.0.2.1"); }),
+        web::WebError::Kind::Invalid);
+    QVariantList values = goodValues();
+    values[10] = QString(QStringLiteral("Sam") + QChar(0));
+    QCOMPARE(thrownKind([&] { store.addLog(token, values); }), web::WebError::Kind::Invalid);
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), 0);
+    QVERIFY(store.session(token));
+}
+
+void TestWeb::sessionsEndADayAfterLogin()
+{
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    fixture.addDiver(QStringLiteral("alex"));
+    web::WebStore &store = fixture.store();
+    const QString token = fixture.signIn(QStringLiteral("alex"));
+    // In use all day: each request moves the end, but never past a day after the login.
+    fixture.central().adminExec(QStringLiteral(
+        "UPDATE tblWebSession SET Session_Created = localtimestamp - interval '1 day' + "
+        "interval '10 minutes', Session_Expires = localtimestamp + interval '1 minute'"));
+    QVERIFY(store.session(token));
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblWebSession WHERE "
+                                          "Session_Expires > localtimestamp + interval '5 minutes' "
+                                          "AND Session_Expires <= Session_Created + "
+                                          "interval '1 day'")),
+             1);
+    // A day after the login it has ended, whatever its end says.
+    fixture.central().adminExec(QStringLiteral(
+        "UPDATE tblWebSession SET Session_Created = localtimestamp - interval '1 day' - "
+        "interval '1 second', Session_Expires = localtimestamp + interval '1 hour'"));
+    QVERIFY(!store.session(token));
+    QCOMPARE(thrownKind([&] { store.logPage(token, QStringLiteral("Log_Date"), false, 1, 25); }),
+             web::WebError::Kind::SessionEnded);
+    QCOMPARE(fixture.get(token, QStringLiteral("/logbook")).header(QStringLiteral("Location")),
+             QStringLiteral("/login"));
+}
+
+void TestWeb::loginNeedsAFormOfThisSite_data()
+{
+    QTest::addColumn<QString>("change"); // to the form as the site gave it; empty: none
+    QTest::newRow("the site's form") << "";
+    QTest::newRow("cookie and token chosen by someone else") << "planted";
+    QTest::newRow("token of another form") << "other form";
+    QTest::newRow("form sent twice") << "sent twice";
+    QTest::newRow("another form opened meanwhile in the same browser") << "second form";
+}
+
+void TestWeb::loginNeedsAFormOfThisSite()
+{
+    QFETCH(QString, change);
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    fixture.addDiver(QStringLiteral("alex"));
+    web::WebRequest login = fixture.loginRequest(QStringLiteral("alex"), password);
+    if (change == QLatin1String("planted")) {
+        login.cookies.insert(web::loginCookieName, QString(64, QLatin1Char('a')));
+        login.params.insert(QStringLiteral("csrf"), QString(64, QLatin1Char('a')));
+    } else if (change == QLatin1String("other form")) {
+        login.params.insert(
+            QStringLiteral("csrf"),
+            fixture.loginRequest(QStringLiteral("alex"), password).param(QStringLiteral("csrf")));
+    } else if (change == QLatin1String("sent twice")) {
+        QCOMPARE(fixture.site().handle(login).status, 303);
+    } else if (change == QLatin1String("second form")) {
+        web::WebRequest again;
+        again.path = QStringLiteral("/login");
+        again.cookies = login.cookies;
+        const web::WebResponse second = fixture.site().handle(again);
+        QCOMPARE(second.status, 200);
+        QVERIFY(fnSetCookie(second, web::loginCookieName).isEmpty()); // the same cookie serves
+    }
+    const web::WebResponse answer = fixture.site().handle(login);
+    if (change.isEmpty() || change == QLatin1String("second form")) {
+        QCOMPARE(answer.status, 303);
+        QVERIFY(!fnSetCookie(answer, web::sessionCookieName).isEmpty());
+        return;
+    }
+    QCOMPARE(answer.status, 400);
+    QVERIFY(QString::fromUtf8(answer.body).contains(QLatin1String("The login form had expired")));
+    QVERIFY(fnSetCookie(answer, web::sessionCookieName).isEmpty());
+    // The refusal comes with a new form, under a new cookie.
+    QVERIFY(!fnSetCookie(answer, web::loginCookieName).contains(login.cookies.first()));
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblWebSession")),
+             change == QLatin1String("sent twice") ? 1 : 0);
+}
+
+void TestWeb::loginTokensEndAndServeOnce()
+{
+    const QDateTime given = QDateTime::currentDateTimeUtc();
+    const QByteArray key(32, 'k');
+    web::LoginTokens tokens(key);
+    const web::LoginTokens::Pair pair = tokens.give({}, given);
+    const int lifetime = web::LoginTokens::lifetimeSeconds;
+    QVERIFY(!web::LoginTokens(QByteArray(32, 'x')).take(pair.cookie, pair.form, given));
+    QVERIFY(!tokens.take(pair.cookie, pair.form, given.addSecs(lifetime)));
+    // The end is part of what is signed: a token cannot be made to live longer.
+    QString later = pair.form;
+    later.replace(0, 16,
+                  QStringLiteral("%1").arg(given.toSecsSinceEpoch() + 2 * lifetime, 16, 16,
+                                           QLatin1Char('0')));
+    QVERIFY(!tokens.take(pair.cookie, later, given.addSecs(lifetime + 1)));
+    QVERIFY(!tokens.take(web::fnRandomToken(), pair.form, given));
+    // Another copy of the site with the same key takes it as well.
+    QVERIFY(web::LoginTokens(key).take(pair.cookie, pair.form, given.addSecs(lifetime - 1)));
+    QVERIFY(tokens.take(pair.cookie, pair.form, given.addSecs(60)));
+    QVERIFY(!tokens.take(pair.cookie, pair.form, given.addSecs(61)));
+}
+
+void TestWeb::formsFromOtherSitesAreRefused_data()
+{
+    QTest::addColumn<QString>("fetchSite");
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same origin") << "same-origin"
+                                 << "http://logbook.example" << false;
+    QTest::newRow("another site") << "cross-site"
+                                  << "https://evil.example" << true;
+    QTest::newRow("a sibling site") << "same-site"
+                                    << "" << true;
+    QTest::newRow("only Origin, this site's") << ""
+                                              << "http://logbook.example" << false;
+    QTest::newRow("only Origin, another site's") << ""
+                                                 << "http://evil.example" << true;
+    QTest::newRow("only Origin, opaque") << ""
+                                         << "null" << true;
+    QTest::newRow("the browser says nothing") << ""
+                                              << "" << false;
+}
+
+void TestWeb::formsFromOtherSitesAreRefused()
+{
+    QFETCH(QString, fetchSite);
+    QFETCH(QString, origin);
+    QFETCH(bool, refused);
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    fixture.addDiver(QStringLiteral("alex"));
+    const QString token = fixture.signIn(QStringLiteral("alex"));
+    web::WebRequest dive;
+    dive.method = QStringLiteral("POST");
+    dive.path = QStringLiteral("/dive/new");
+    dive.params = goodDive();
+    dive.params.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
+    dive.cookies.insert(web::sessionCookieName, token);
+    // Both carry their right tokens: only where they were sent from differs.
+    for (web::WebRequest request : {fixture.loginRequest(QStringLiteral("alex"), password), dive}) {
+        request.host = QStringLiteral("logbook.example");
+        request.fetchSite = fetchSite;
+        request.origin = origin;
+        const web::WebResponse answer = fixture.site().handle(request);
+        if (refused) {
+            QCOMPARE(answer.status, 403);
+            QVERIFY(QString::fromUtf8(answer.body).contains(QLatin1String("did not come from")));
+            QVERIFY(fnSetCookie(answer, web::sessionCookieName).isEmpty());
+        } else {
+            QCOMPARE(answer.status, 303);
+        }
+    }
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), refused ? 0 : 1);
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblWebSession")), refused ? 1 : 2);
+}
+
+void TestWeb::cookiesOverTlsCarryTheHostPrefix()
+{
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    fixture.addDiver(QStringLiteral("alex"));
+    web::WebRequest form;
+    form.path = QStringLiteral("/login");
+    form.secure = true;
+    const QString formCookie =
+        fnSetCookie(fixture.site().handle(form), QStringLiteral("__Host-thalassix_login"));
+    QVERIFY(formCookie.contains(QLatin1String("; Secure")));
+    QVERIFY(formCookie.contains(QLatin1String("; Path=/;")));
+    QVERIFY(!formCookie.contains(QLatin1String("Domain"), Qt::CaseInsensitive));
+
+    // A cookie without the prefix may come from a plain-HTTP answer or another host: over
+    // TLS it is not read.
+    web::WebRequest planted = fixture.loginRequest(QStringLiteral("alex"), password, true);
+    const QString formKey = planted.cookies.take(QStringLiteral("__Host-thalassix_login"));
+    QVERIFY(!formKey.isEmpty());
+    planted.cookies.insert(web::loginCookieName, formKey);
+    QCOMPARE(fixture.site().handle(planted).status, 400);
+
+    const web::WebResponse signedIn =
+        fixture.site().handle(fixture.loginRequest(QStringLiteral("alex"), password, true));
+    QCOMPARE(signedIn.status, 303);
+    const QString session = fnSetCookie(signedIn, QStringLiteral("__Host-thalassix_session"));
+    QVERIFY(session.endsWith(QLatin1String("; Secure")));
+    const QString token = session.section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0);
+    web::WebRequest logbook;
+    logbook.path = QStringLiteral("/logbook");
+    logbook.secure = true;
+    logbook.cookies.insert(web::sessionCookieName, token);
+    QCOMPARE(fixture.site().handle(logbook).header(QStringLiteral("Location")),
+             QStringLiteral("/login"));
+    logbook.cookies.insert(QStringLiteral("__Host-thalassix_session"), token);
+    QCOMPARE(fixture.site().handle(logbook).status, 200);
+}
+
+void TestWeb::forwardedClient_data()
+{
+    QTest::addColumn<QStringList>("proxies");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QStringList>("forwardedFor");
+    QTest::addColumn<QStringList>("forwardedProto");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("secure");
+    const QStringList local{QStringLiteral("127.0.0.1")};
+    QTest::newRow("no proxy named") << QStringList() << "198.51.100.5" << QStringList{"203.0.113.9"}
+                                    << QStringList{"https"} << "198.51.100.5" << false;
+    QTest::newRow("a peer that is not a named proxy")
+        << local << "198.51.100.5" << QStringList{"203.0.113.9"} << QStringList{"https"}
+        << "198.51.100.5" << false;
+    QTest::newRow("named proxy") << local << "127.0.0.1" << QStringList{"203.0.113.9"}
+                                 << QStringList{"https"} << "203.0.113.9" << true;
+    QTest::newRow("what the client wrote itself is skipped")
+        << local << "127.0.0.1" << QStringList{"192.0.2.66, 203.0.113.9"} << QStringList()
+        << "203.0.113.9" << false;
+    QTest::newRow("a chain of named proxies")
+        << QStringList{"127.0.0.1", "10.0.0.0/8"} << "127.0.0.1"
+        << QStringList{"192.0.2.66, 203.0.113.9, 10.1.2.3"} << QStringList{"https"} << "203.0.113.9"
+        << true;
+    QTest::newRow("headers given twice")
+        << local << "127.0.0.1" << QStringList{"192.0.2.66", "203.0.113.9"}
+        << QStringList{"http", "https"} << "203.0.113.9" << true;
+    QTest::newRow("only named proxies")
+        << QStringList{"127.0.0.1", "10.0.0.0/8"} << "127.0.0.1" << QStringList{"10.0.0.7"}
+        << QStringList() << "10.0.0.7" << false;
+    QTest::newRow("named proxy without the header")
+        << local << "127.0.0.1" << QStringList() << QStringList() << "127.0.0.1" << false;
+    QTest::newRow("not an address") << local << "127.0.0.1" << QStringList{"203.0.113.9, <script>"}
+                                    << QStringList() << "127.0.0.1" << false;
+    QTest::newRow("IPv6") << QStringList{"::1"} << "::1" << QStringList{"2001:db8::7"}
+                          << QStringList() << "2001:db8::7" << false;
+    QTest::newRow("IPv4 peer of an IPv6 socket")
+        << local << "::ffff:127.0.0.1" << QStringList{"203.0.113.9"} << QStringList()
+        << "203.0.113.9" << false;
+    QTest::newRow("the nearest proxy's protocol")
+        << local << "127.0.0.1" << QStringList() << QStringList{"https, http"} << "127.0.0.1"
+        << false;
+}
+
+void TestWeb::forwardedClient()
+{
+    QFETCH(QStringList, proxies);
+    QFETCH(QString, peer);
+    QFETCH(QStringList, forwardedFor);
+    QFETCH(QStringList, forwardedProto);
+    QFETCH(QString, address);
+    QFETCH(bool, secure);
+    const std::optional<web::TrustedProxies> trusted =
+        web::TrustedProxies::fromList(proxies, nullptr);
+    QVERIFY(trusted);
+    const web::ForwardedClient client =
+        web::fnForwardedClient(*trusted, peer, forwardedFor, forwardedProto);
+    QCOMPARE(client.address, address);
+    QCOMPARE(client.secure, secure);
 }
 
 QTEST_GUILESS_MAIN(TestWeb)

@@ -2,7 +2,18 @@
 
 #include "sync/remoteconnection.h"
 
+#include <QRegularExpression>
+
 namespace webtest {
+
+QString fnSetCookie(const web::WebResponse &response, const QString &wireName)
+{
+    for (const auto &[name, value] : response.headers)
+        if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0 &&
+            value.startsWith(wireName + QLatin1Char('=')))
+            return value;
+    return {};
+}
 
 WebFixture::WebFixture()
 {
@@ -102,6 +113,30 @@ web::WebResponse WebFixture::post(const QString &token, const QString &path,
         request.cookies.insert(web::sessionCookieName, token);
     request.clientAddress = QStringLiteral("192.0.2.1");
     return m_site->handle(request);
+}
+
+web::WebRequest WebFixture::loginRequest(const QString &userName, const QString &password,
+                                         bool secure)
+{
+    web::WebRequest form;
+    form.path = QStringLiteral("/login");
+    form.secure = secure;
+    const web::WebResponse page = m_site->handle(form);
+    const QString cookie = fnSetCookie(page, web::fnCookieName(web::loginCookieName, secure));
+    static const QRegularExpression token(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
+
+    web::WebRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = QStringLiteral("/login");
+    request.secure = secure;
+    request.clientAddress = QStringLiteral("192.0.2.1");
+    request.cookies.insert(cookie.section(QLatin1Char('='), 0, 0),
+                           cookie.section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0));
+    request.params = {
+        {QStringLiteral("csrf"), token.match(QString::fromUtf8(page.body)).captured(1)},
+        {QStringLiteral("name"), userName},
+        {QStringLiteral("password"), password}};
+    return request;
 }
 
 int WebFixture::count(const QString &sql, const QVariantMap &params)

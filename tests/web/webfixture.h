@@ -16,6 +16,9 @@ namespace webtest {
 
 inline const QString password = QStringLiteral("Sea-Turtle-42");
 
+// The Set-Cookie value the response gives the cookie of that name on the wire; empty when none.
+QString fnSetCookie(const web::WebResponse &response, const QString &wireName);
+
 class WebFixture
 {
 public:
@@ -42,6 +45,11 @@ public:
                          const QMap<QString, QString> &params = {});
     web::WebResponse post(const QString &token, const QString &path,
                           const QMap<QString, QString> &fields);
+
+    // The login form's POST as the browser sends it after opening the form: its cookie and
+    // token, from 192.0.2.1. `secure`: both reached the site over TLS.
+    web::WebRequest loginRequest(const QString &userName, const QString &password,
+                                 bool secure = false);
 
     int count(const QString &sql, const QVariantMap &params = {});
 

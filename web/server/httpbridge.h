@@ -1,6 +1,7 @@
 #pragma once
 
 #include "site/exchange.h"
+#include "site/proxies.h"
 
 namespace httplib {
 struct Request;
@@ -10,7 +11,7 @@ struct Response;
 // Between cpp-httplib's requests and responses and the site's.
 namespace webserver {
 
-web::WebRequest fnWebRequest(const httplib::Request &request);
+web::WebRequest fnWebRequest(const httplib::Request &request, const web::TrustedProxies &proxies);
 void subSendResponse(const web::WebResponse &answer, httplib::Response &response);
 
 } // namespace webserver

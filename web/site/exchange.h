@@ -18,6 +18,10 @@ struct WebRequest
     QMap<QString, QString> cookies;
     QString clientAddress;
     bool secure = false; // reached over TLS (directly or through a proxy)
+    // What the browser says about where the request comes from; empty when it says nothing.
+    QString host;      // the Host header
+    QString origin;    // the Origin header
+    QString fetchSite; // the Sec-Fetch-Site header
 
     QString param(const QString &name) const { return params.value(name); }
     bool isPost() const { return method == QLatin1String("POST"); }

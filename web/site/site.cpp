@@ -8,6 +8,10 @@ namespace web {
 
 namespace {
 
+const QString formRefused = QStringLiteral("This form did not come from this site, or it has "
+                                           "expired. Please open the page again and repeat what "
+                                           "you did.");
+
 // What every answer says about itself: no scripts, frames or foreign form targets.
 void addSafetyHeaders(WebResponse &response)
 {
@@ -19,6 +23,45 @@ void addSafetyHeaders(WebResponse &response)
     response.headers.append({QStringLiteral("Referrer-Policy"), QStringLiteral("same-origin")});
     if (response.contentType.startsWith(QLatin1String("text/html")))
         response.headers.append({QStringLiteral("Cache-Control"), QStringLiteral("no-store")});
+}
+
+// Control characters mean nothing in a form or a cookie, and would reach the database in a
+// diver's name: a request with any, tabs and line breaks in form fields aside, is refused.
+bool hasControlCharacters(const QString &text, bool lineBreaksAllowed)
+{
+    for (const QChar c : text) {
+        const bool lineBreak =
+            c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        if (c.category() == QChar::Other_Control && !(lineBreaksAllowed && lineBreak))
+            return true;
+    }
+    return false;
+}
+
+bool hasControlCharacters(const WebRequest &request)
+{
+    for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
+        if (hasControlCharacters(it.key(), false) || hasControlCharacters(it.value(), true))
+            return true;
+    for (auto it = request.cookies.cbegin(); it != request.cookies.cend(); ++it)
+        if (hasControlCharacters(it.key(), false) || hasControlCharacters(it.value(), false))
+            return true;
+    return false;
+}
+
+// A POST sent from another site, as far as the browser tells: Sec-Fetch-Site where it sends
+// it, else Origin. A request that says neither (an older browser, a program) still needs the
+// form's token.
+bool sentFromElsewhere(const WebRequest &request)
+{
+    if (!request.fetchSite.isEmpty())
+        return request.fetchSite != QLatin1String("same-origin") &&
+               request.fetchSite != QLatin1String("none");
+    if (request.origin.isEmpty())
+        return false;
+    const QString own =
+        (request.secure ? QStringLiteral("https://") : QStringLiteral("http://")) + request.host;
+    return request.host.isEmpty() || request.origin.compare(own, Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -55,7 +98,7 @@ WebResponse fnMessagePage(int status, const QString &title, const QString &messa
 
 WebResponse Site::handle(const WebRequest &request)
 {
-    Visit visit{request, request.cookies.value(sessionCookieName), std::nullopt};
+    Visit visit{request, fnRequestCookie(request, sessionCookieName), std::nullopt};
     WebResponse response;
     try {
         response = route(visit);
@@ -77,8 +120,9 @@ WebResponse Site::handle(const WebRequest &request)
             response = fnMessagePage(503, QStringLiteral("Please try again"), e.message(), {});
             break;
         }
-    } catch (const std::exception &e) {
-        qWarning("thalassix-web: %s", e.what());
+    } catch (const std::exception &) {
+        // Its text may quote what the request carried: the log says only that it happened.
+        qWarning("thalassix-web: a request ended in an unexpected error");
         response = fnMessagePage(500, QStringLiteral("Please try again"),
                                  QStringLiteral("Something went wrong on the internet logbook. "
                                                 "Nothing was changed by this request."),
@@ -97,6 +141,14 @@ WebResponse Site::route(Visit &visit)
         response.body = fnStyleSheet();
         return response;
     }
+    if (hasControlCharacters(request))
+        return fnMessagePage(400, QStringLiteral("Not accepted"),
+                             QStringLiteral("The request contained control characters, which the "
+                                            "internet logbook does not take. Please remove them "
+                                            "and try again."),
+                             {});
+    if (request.isPost() && sentFromElsewhere(request))
+        return fnMessagePage(403, QStringLiteral("Form refused"), formRefused, {});
     visit.session = m_store.session(visit.token);
     const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString first = parts.value(0);
@@ -111,11 +163,7 @@ WebResponse Site::route(Visit &visit)
     // Whatever changes something must come from a form of this site.
     if (request.isPost() &&
         !fnSameToken(request.param(QStringLiteral("csrf")), visit.session->csrf))
-        return fnMessagePage(403, QStringLiteral("Form refused"),
-                             QStringLiteral("This form did not come from this site, or it has "
-                                            "expired. Please open the page again and repeat "
-                                            "what you did."),
-                             visit.user());
+        return fnMessagePage(403, QStringLiteral("Form refused"), formRefused, visit.user());
     return routePrivate(visit, parts);
 }
 

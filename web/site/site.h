@@ -3,19 +3,25 @@
 #include "diveform.h"
 #include "exchange.h"
 #include "html.h"
+#include "logintokens.h"
 #include "webstore.h"
 
 #include <optional>
 
 // The web site: answers each request with a page, a redirect or a refusal. Pages that
 // show or change a diver's data need a session; every form that changes something
-// carries the session's CSRF token (the login form one of its own).
+// carries the session's CSRF token (the login form one of its own) and, where the browser
+// says where it was sent from, was sent from this site.
 namespace web {
 
 class Site
 {
 public:
-    explicit Site(WebStore &store) : m_store(store) {}
+    // loginKey: see LoginTokens.
+    explicit Site(WebStore &store, const QByteArray &loginKey = {})
+        : m_store(store), m_loginTokens(loginKey)
+    {
+    }
 
     // Never throws: failures become error pages.
     WebResponse handle(const WebRequest &request);
@@ -57,6 +63,7 @@ private:
     WebResponse reviewPost(const Visit &visit);
 
     WebStore &m_store;
+    LoginTokens m_loginTokens;
 };
 
 // Small answers shared by the pages.

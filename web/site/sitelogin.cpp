@@ -7,8 +7,6 @@ namespace web {
 
 namespace {
 
-constexpr int loginCookieAge = 60 * 60;
-
 QString loginForm(const QString &csrf, const QString &name)
 {
     return QStringLiteral(
@@ -30,27 +28,29 @@ WebResponse Site::loginPage(const Visit &visit, const QStringList &problems)
 {
     if (visit.session && problems.isEmpty())
         return fnRedirect(QStringLiteral("/logbook"));
-    // The login form's token lives in a cookie of its own until there is a session.
-    QString csrf = visit.request.cookies.value(loginCookieName);
-    const bool fresh = csrf.size() != 64;
-    if (fresh)
-        csrf = fnRandomToken();
-    WebResponse response = fnHtmlResponse(
-        problems.isEmpty() ? 200 : 400,
-        fnPage(QStringLiteral("Log in"),
-               fnProblems(problems) + loginForm(csrf, visit.request.param(QStringLiteral("name"))),
-               {}));
-    if (fresh)
-        response.headers.append(
-            {QStringLiteral("Set-Cookie"),
-             fnCookie(loginCookieName, csrf, visit.request.secure, loginCookieAge)});
+    // The browser's login cookie serves every form it opens (a favicon's redirect here must
+    // not spoil the form on screen); an attempt to log in replaces it.
+    const QString kept =
+        problems.isEmpty() ? fnRequestCookie(visit.request, loginCookieName) : QString();
+    const LoginTokens::Pair pair = m_loginTokens.give(kept);
+    WebResponse response =
+        fnHtmlResponse(problems.isEmpty() ? 200 : 400,
+                       fnPage(QStringLiteral("Log in"),
+                              fnProblems(problems) +
+                                  loginForm(pair.form, visit.request.param(QStringLiteral("name"))),
+                              {}));
+    if (pair.cookie != kept)
+        response.headers.append({QStringLiteral("Set-Cookie"),
+                                 fnCookie(loginCookieName, pair.cookie, visit.request.secure,
+                                          LoginTokens::lifetimeSeconds)});
     return response;
 }
 
 WebResponse Site::loginPost(const Visit &visit)
 {
     const WebRequest &request = visit.request;
-    if (!fnSameToken(request.param(QStringLiteral("csrf")), request.cookies.value(loginCookieName)))
+    if (!m_loginTokens.take(fnRequestCookie(request, loginCookieName),
+                            request.param(QStringLiteral("csrf"))))
         return loginPage(visit, {QStringLiteral("The login form had expired. Please log in "
                                                 "again.")});
     const LoginOutcome outcome =

@@ -23,14 +23,25 @@ bool fnSameToken(const QString &given, const QString &expected)
     return difference == 0;
 }
 
+QString fnCookieName(const QString &name, bool secure)
+{
+    return secure ? QStringLiteral("__Host-") + name : name;
+}
+
 QString fnCookie(const QString &name, const QString &value, bool secure, int maxAgeSeconds)
 {
-    QString cookie = QStringLiteral("%1=%2; Path=/; HttpOnly; SameSite=Lax").arg(name, value);
+    QString cookie = QStringLiteral("%1=%2; Path=/; HttpOnly; SameSite=Lax")
+                         .arg(fnCookieName(name, secure), value);
     if (maxAgeSeconds != untilBrowserCloses)
         cookie += QStringLiteral("; Max-Age=%1").arg(maxAgeSeconds);
     if (secure)
         cookie += QStringLiteral("; Secure");
     return cookie;
+}
+
+QString fnRequestCookie(const WebRequest &request, const QString &name)
+{
+    return request.cookies.value(fnCookieName(name, request.secure));
 }
 
 QMap<QString, QString> fnParseCookies(const QString &header)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <optional>
+
 namespace web {
 
 namespace {
@@ -30,20 +32,33 @@ QString serverSentence(const QSqlError &error)
     return message;
 }
 
-WebError errorOf(const QSqlError &error)
+// What the page should do about an answer of the server; nothing for a failure.
+std::optional<WebError::Kind> answerKind(const QSqlError &error)
 {
     const QString state = error.nativeErrorCode();
     using Kind = WebError::Kind;
     if (state == QLatin1String("28000"))
-        return WebError(Kind::SessionEnded, serverSentence(error));
+        return Kind::SessionEnded;
     if (state == QLatin1String("42501"))
-        return WebError(Kind::Refused, serverSentence(error));
+        return Kind::Refused;
     if (state == QLatin1String("P0002"))
-        return WebError(Kind::NotFound, serverSentence(error));
+        return Kind::NotFound;
     if (state.startsWith(QLatin1String("22")) || state == QLatin1String("23502"))
-        return WebError(Kind::Invalid, serverSentence(error));
-    qWarning("thalassix-web: %s", qPrintable(error.text()));
-    return WebError(Kind::Unavailable,
+        return Kind::Invalid;
+    return std::nullopt;
+}
+
+// The log says what happened, never the statement or its values (the driver's texts quote
+// both) nor anything of the connection's login.
+void logFailure(const char *what, const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    qWarning("thalassix-web: %s (SQLSTATE %s)", what, state.isEmpty() ? "none" : qPrintable(state));
+}
+
+WebError unavailable()
+{
+    return WebError(WebError::Kind::Unavailable,
                     QStringLiteral("The internet logbook cannot answer just now. Please try "
                                    "again in a moment."));
 }
@@ -53,6 +68,23 @@ WebError errorOf(const QSqlError &error)
 template <typename Result> Result checkResult(int outcome, Result right)
 {
     return outcome == 0 ? right : outcome == 2 ? Result::Wait : Result::Wrong;
+}
+
+WebError errorOf(const QSqlError &error)
+{
+    if (const std::optional<WebError::Kind> kind = answerKind(error))
+        return WebError(*kind, serverSentence(error));
+    logFailure("a statement of the internet logbook failed", error);
+    return unavailable();
+}
+
+// The driver writes values into the statement's text, where a NUL would cut it short.
+void refuseCutText(const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw WebError(WebError::Kind::Invalid,
+                           QStringLiteral("Texts may not contain control characters."));
 }
 
 } // namespace
@@ -73,19 +105,26 @@ WebStore::~WebStore()
             QSqlDatabase::removeDatabase(name);
 }
 
+QString WebStore::connectionName() const
+{
+    return m_prefix + QString::number(quintptr(QThread::currentThreadId()), 16);
+}
+
 QSqlDatabase WebStore::connection()
 {
-    const QString name = m_prefix + QString::number(quintptr(QThread::currentThreadId()), 16);
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() || db.open())
-            return db;
-        throw errorOf(db.lastError());
+    const QString name = connectionName();
+    QSqlDatabase db = QSqlDatabase::contains(name)
+                          ? QSqlDatabase::database(name, false)
+                          // A page waits a few seconds at most for the database.
+                          : synchronise::fnAddPostgresConnection(name, m_connectionString, 5);
+    if (db.isOpen())
+        return db;
+    // Statements prepared on an earlier connection do not exist on this one.
+    preparedQueries().clear();
+    if (!db.open()) {
+        logFailure("cannot connect to the internet logbook", db.lastError());
+        throw unavailable();
     }
-    // A page waits a few seconds at most for the database.
-    QSqlDatabase db = synchronise::fnAddPostgresConnection(name, m_connectionString, 5);
-    if (!db.open())
-        throw errorOf(db.lastError());
     return db;
 }
 
@@ -98,36 +137,76 @@ WebStore::PreparedQueries &WebStore::preparedQueries()
     return *queries;
 }
 
-QSqlQuery &WebStore::run(const QString &sql, const QVariantList &values)
+bool WebStore::connectionLost()
+{
+    const QString name = connectionName();
+    if (!QSqlDatabase::contains(name))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    return !db.isOpen() || !QSqlQuery(db).exec(QStringLiteral("SELECT 1"));
+}
+
+void WebStore::dropConnection()
+{
+    preparedQueries().clear();
+    const QString name = connectionName();
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlQuery *WebStore::attempt(const QString &sql, const QVariantList &values, QSqlError &error)
 {
     QSqlDatabase db = connection();
     PreparedQueries &prepared = preparedQueries();
     auto found = prepared.find(sql);
     if (found == prepared.end()) {
         QSqlQuery query(db);
-        if (!query.prepare(sql))
-            throw errorOf(query.lastError());
+        if (!query.prepare(sql)) {
+            error = query.lastError();
+            return nullptr;
+        }
         found = prepared.emplace(sql, std::move(query));
     }
     QSqlQuery &query = *found;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        // A lost connection is opened afresh, and its statements prepared again, by the
-        // next request.
-        if (error.type() == QSqlError::ConnectionError) {
-            prepared.clear();
-            db.close();
-        }
+    if (query.exec())
+        return &query;
+    error = query.lastError();
+    return nullptr;
+}
+
+QSqlQuery &WebStore::run(const QString &sql, const QVariantList &values, Resend resend)
+{
+    refuseCutText(values);
+    // A change goes out only on a connection that has just answered: one that died while
+    // idle (the server restarted) is replaced first, as a change is never sent twice.
+    if (resend == Resend::Never && connectionLost())
+        dropConnection();
+    QSqlError error;
+    if (QSqlQuery *query = attempt(sql, values, error))
+        return *query;
+    // The driver does not always call a lost connection one: ask the connection itself.
+    if (answerKind(error) || !connectionLost())
         throw errorOf(error);
+    dropConnection();
+    if (resend == Resend::Never) {
+        logFailure("the connection to the internet logbook was lost during a change, which "
+                   "is not sent again",
+                   error);
+        throw unavailable();
     }
-    return query;
+    logFailure("the connection to the internet logbook was lost; reading again on a new one",
+               error);
+    if (QSqlQuery *query = attempt(sql, values, error))
+        return *query;
+    throw errorOf(error);
 }
 
 QList<QSqlRecord> WebStore::rows(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &query = run(sql, values);
+    QSqlQuery &query = run(sql, values, Resend::Allowed);
     QList<QSqlRecord> list;
     while (query.next())
         list.append(query.record());
@@ -155,7 +234,7 @@ std::optional<SessionInfo> WebStore::session(const QString &token)
         return std::nullopt;
     QSqlQuery &query = run(QStringLiteral("SELECT Login_ID, Diver_ID, Login_Username, Diver_Name, "
                                           "Session_CSRF, Reviewer FROM webSession(?::text)"),
-                           {token});
+                           {token}, Resend::Allowed); // it only moves the session's end
     if (!query.next())
         return std::nullopt;
     SessionInfo info;
@@ -170,7 +249,7 @@ std::optional<SessionInfo> WebStore::session(const QString &token)
 
 void WebStore::logout(const QString &token)
 {
-    run(QStringLiteral("SELECT webLogout(?::text)"), {token});
+    run(QStringLiteral("SELECT webLogout(?::text)"), {token}, Resend::Allowed); // ends it again
 }
 
 PasswordChange WebStore::changePassword(const QString &token, const QString &oldPassword,
@@ -194,7 +273,7 @@ LogPage WebStore::logPage(const QString &token, const QString &sortColumn, bool 
 {
     QSqlQuery &query = run(QStringLiteral("SELECT * FROM webLog_Page(?::text, ?::text, ?::boolean, "
                                           "?::integer, ?::integer)"),
-                           {token, sortColumn, descending, page, pageSize});
+                           {token, sortColumn, descending, page, pageSize}, Resend::Allowed);
     LogPage shown;
     while (query.next()) {
         shown.dives = query.value(0).toInt();

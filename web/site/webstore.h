@@ -13,10 +13,11 @@
 #include <optional>
 
 class QSqlDatabase;
+class QSqlError;
 
 // The web site's way into the internet logbook: only the web functions, through the site's
-// own login. Each thread of the server uses a connection of its own. Failures are thrown
-// as WebError.
+// own login. Each thread of the server uses a connection of its own; a lost connection is
+// made again, with its statements prepared again. Failures are thrown as WebError.
 namespace web {
 
 struct LoginOutcome
@@ -96,9 +97,19 @@ private:
     // round trip per statement.
     using PreparedQueries = QHash<QString, QSqlQuery>;
 
+    // Whether a statement may be sent again when its connection was lost on the way: a read
+    // may; a change may have been made already, and would be made twice.
+    enum class Resend { Allowed, Never };
+
+    QString connectionName() const;
     QSqlDatabase connection();
     PreparedQueries &preparedQueries();
-    QSqlQuery &run(const QString &sql, const QVariantList &values);
+    // True when this thread's connection was closed by the driver or no longer answers.
+    bool connectionLost();
+    // Forgets this thread's connection and the statements prepared on it.
+    void dropConnection();
+    QSqlQuery *attempt(const QString &sql, const QVariantList &values, QSqlError &error);
+    QSqlQuery &run(const QString &sql, const QVariantList &values, Resend resend = Resend::Never);
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &values);
 
     QString m_connectionString;
