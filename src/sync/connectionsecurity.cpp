@@ -23,8 +23,7 @@ bool loopbackAddress(const QString &text)
         return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};
     if (::inet_pton(AF_INET6, address.constData(), &v6) == 1)
-        return IN6_IS_ADDR_LOOPBACK(&v6) ||
-               (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
     return false;
 }
 
@@ -66,12 +65,11 @@ void subRequireVerifiedTls(QMap<QString, QString> &parts)
     const QString mode = parts.value(QStringLiteral("sslmode"), verifyFull);
     if (mode != verifyFull)
         throw SyncError(
-            QStringLiteral("The connection string asks for sslmode=%1, but the internet logbook "
-                           "at %2 is not on this computer: it is reached only over TLS with its "
+            QStringLiteral("The connection string asks for sslmode=%1, but an internet logbook "
+                           "that is not on this computer is reached only over TLS with its "
                            "certificate verified (sslmode=verify-full, with the CA file in "
                            "sslrootcert).")
-                .arg(mode, parts.value(QStringLiteral("host"),
-                                       parts.value(QStringLiteral("hostaddr")))));
+                .arg(mode));
     parts.insert(QStringLiteral("sslmode"), verifyFull);
     if (!parts.contains(QStringLiteral("sslrootcert")))
         parts.insert(QStringLiteral("sslrootcert"), QLatin1String(systemCaFile));

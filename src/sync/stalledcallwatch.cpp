@@ -20,10 +20,12 @@ namespace {
 
 constexpr auto lookInterval = std::chrono::milliseconds(250);
 
+// Qt names the type after the structure behind libpq's PGconn.
 PGconn *libpqConnection(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.data());
 }

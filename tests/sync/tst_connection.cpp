@@ -72,37 +72,69 @@ QString joined(const QMap<QString, QString> &parts)
 void TestConnection::serverElsewhereNeedsVerifiedTls_data()
 {
     QTest::addColumn<QString>("connection");
-    QTest::addColumn<QString>("pgHost"); // libpq's PGHOST while the string is read
+    QTest::addColumn<QString>("pgHost");  // libpq's PGHOST while the string is read
     QTest::addColumn<QString>("sslmode"); // after the check; "refused": it throws
     QTest::addColumn<QString>("sslrootcert");
     const QString system = QLatin1String(systemCaFile);
-    QTest::newRow("loopback address") << "host=127.0.0.1" << "" << "" << "";
-    QTest::newRow("other loopback address") << "host=127.3.0.1" << "" << "" << "";
-    QTest::newRow("localhost") << "host=LocalHost" << "" << "" << "";
-    QTest::newRow("IPv6 loopback") << "host=::1" << "" << "" << "";
-    QTest::newRow("socket folder") << "host=/run/postgresql" << "" << "" << "";
-    QTest::newRow("no host") << "dbname=thalassix" << "" << "" << "";
-    QTest::newRow("loopback as the diver set it")
-        << "host=127.0.0.1 sslmode=disable" << "" << "disable" << "";
-    QTest::newRow("server elsewhere") << "host=db.example.org" << "" << "verify-full" << system;
-    QTest::newRow("its own CA file") << "host=db.example.org sslrootcert='/etc/my ca.crt'" << ""
-                                     << "verify-full" << "/etc/my ca.crt";
-    QTest::newRow("verify-full given")
-        << "host=192.0.2.7 sslmode=verify-full" << "" << "verify-full" << system;
+    QTest::newRow("loopback address") << "host=127.0.0.1"
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("other loopback address") << "host=127.3.0.1"
+                                            << ""
+                                            << ""
+                                            << "";
+    QTest::newRow("localhost") << "host=LocalHost"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("IPv6 loopback") << "host=::1"
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("socket folder") << "host=/run/postgresql"
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("no host") << "dbname=thalassix"
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("loopback as the diver set it") << "host=127.0.0.1 sslmode=disable"
+                                                  << ""
+                                                  << "disable"
+                                                  << "";
+    QTest::newRow("server elsewhere") << "host=db.example.org"
+                                      << ""
+                                      << "verify-full" << system;
+    QTest::newRow("its own CA file") << "host=db.example.org sslrootcert='/etc/my ca.crt'"
+                                     << ""
+                                     << "verify-full"
+                                     << "/etc/my ca.crt";
+    QTest::newRow("verify-full given") << "host=192.0.2.7 sslmode=verify-full"
+                                       << ""
+                                       << "verify-full" << system;
     QTest::newRow("name not loopback, address loopback")
-        << "host=central.thalassix.test hostaddr=127.0.0.1" << "" << "verify-full" << system;
-    QTest::newRow("localhost at an address elsewhere")
-        << "host=localhost hostaddr=192.0.2.7" << "" << "verify-full" << system;
-    QTest::newRow("one of two hosts elsewhere")
-        << "host=127.0.0.1,db.example.org" << "" << "verify-full" << system;
-    QTest::newRow("PGHOST elsewhere") << "dbname=thalassix" << "db.example.org" << "verify-full"
-                                      << system;
-    QTest::newRow("looks like loopback") << "host=127.0.0.1.example.org" << ""
+        << "host=central.thalassix.test hostaddr=127.0.0.1"
+        << ""
+        << "verify-full" << system;
+    QTest::newRow("localhost at an address elsewhere") << "host=localhost hostaddr=192.0.2.7"
+                                                       << ""
+                                                       << "verify-full" << system;
+    QTest::newRow("one of two hosts elsewhere") << "host=127.0.0.1,db.example.org"
+                                                << ""
+                                                << "verify-full" << system;
+    QTest::newRow("PGHOST elsewhere") << "dbname=thalassix"
+                                      << "db.example.org"
+                                      << "verify-full" << system;
+    QTest::newRow("looks like loopback") << "host=127.0.0.1.example.org"
+                                         << ""
                                          << "verify-full" << system;
     for (const char *weaker : {"disable", "allow", "prefer", "require", "verify-ca"})
         QTest::addRow("%s refused", weaker)
             << QStringLiteral("host=db.example.org sslmode=") + QLatin1String(weaker) << ""
-            << "refused" << "";
+            << "refused"
+            << "";
 }
 
 void TestConnection::serverElsewhereNeedsVerifiedTls()
@@ -144,15 +176,27 @@ void TestConnection::certificateIsVerified_data()
     QTest::addColumn<QString>("caFile"); // "server": the test server's CA; empty: none named
     QTest::addColumn<QString>("sslmode");
     QTest::addColumn<QString>("outcome"); // "opens", "fails" (libpq refuses), "refused" (we do)
-    QTest::newRow("verified") << tlsHost << "server" << "" << "opens";
-    QTest::newRow("verified, verify-full given") << tlsHost << "server" << "verify-full"
+    QTest::newRow("verified") << tlsHost << "server"
+                              << ""
+                              << "opens";
+    QTest::newRow("verified, verify-full given") << tlsHost << "server"
+                                                 << "verify-full"
                                                  << "opens";
-    QTest::newRow("CA that did not sign it")
-        << tlsHost << QString::fromLatin1(systemCaFile) << "" << "fails";
-    QTest::newRow("no CA named") << tlsHost << "" << "" << "fails";
-    QTest::newRow("other host name") << "other.thalassix.test" << "server" << "" << "fails";
-    QTest::newRow("not verified") << tlsHost << "server" << "require" << "refused";
-    QTest::newRow("without TLS") << tlsHost << "server" << "disable" << "refused";
+    QTest::newRow("CA that did not sign it") << tlsHost << QString::fromLatin1(systemCaFile) << ""
+                                             << "fails";
+    QTest::newRow("no CA named") << tlsHost << ""
+                                 << ""
+                                 << "fails";
+    QTest::newRow("other host name") << "other.thalassix.test"
+                                     << "server"
+                                     << ""
+                                     << "fails";
+    QTest::newRow("not verified") << tlsHost << "server"
+                                  << "require"
+                                  << "refused";
+    QTest::newRow("without TLS") << tlsHost << "server"
+                                 << "disable"
+                                 << "refused";
 }
 
 void TestConnection::certificateIsVerified()
