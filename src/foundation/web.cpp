@@ -7,28 +7,45 @@ namespace foundation {
 
 namespace {
 
-bool startsWithScheme(const QString &address)
+// "name:" at the start, unless what follows is a port ("reef.org:8080/x").
+bool namesScheme(const QString &address)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    static const QRegularExpression scheme(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d+(?:[/?#]|$))"));
     return scheme.match(address).hasMatch();
 }
 
-} // namespace
-
-QUrl fnWebPageAddress(const QString &address)
+QUrl completed(const QString &address)
 {
-    // "https://x.org" would become "http://www.https://x.org" if the www rule
-    // applied to it; an address with its scheme is kept as typed.
-    if (startsWithScheme(address))
+    if (namesScheme(address))
         return QUrl(address);
     if (address.startsWith(QLatin1String("www.")))
         return QUrl(QStringLiteral("http://") + address);
     return QUrl(QStringLiteral("http://www.") + address);
 }
 
+} // namespace
+
+QUrl fnWebPageAddress(const QString &address)
+{
+    const QString typed = address.trimmed();
+    if (typed.isEmpty())
+        return {};
+    const QUrl url = completed(typed);
+    const QString scheme = url.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    const bool mail = scheme == QLatin1String("mailto");
+    if (!url.isValid() || (web && url.host().isEmpty()) || (mail && url.path().isEmpty()) ||
+        !(web || mail))
+        return {};
+    return url;
+}
+
 void subOpenWebPage(const QString &address)
 {
-    QDesktopServices::openUrl(fnWebPageAddress(address));
+    const QUrl url = fnWebPageAddress(address);
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
 }
 
 } // namespace foundation

@@ -1,16 +1,34 @@
 #include "remoteconnection.h"
 
+#include "connectionsecurity.h"
 #include "foundation/queries.h"
+#include "stalledcallwatch.h"
 #include "syncerror.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
+
+#include <memory>
 
 namespace synchronise {
 
 namespace {
 
 const QString remoteName = QLatin1String(foundation::remoteConnection);
+
+// libpq's own checks on a quiet connection: the first keep-alive probe after 10 idle
+// seconds, then every 5; data the server leaves unacknowledged for the call time-out ends
+// the connection.
+const QMap<QString, QString> keepAliveDefaults{
+    {QStringLiteral("keepalives"), QStringLiteral("1")},
+    {QStringLiteral("keepalives_idle"), QStringLiteral("10")},
+    {QStringLiteral("keepalives_interval"), QStringLiteral("5")},
+    {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+    {QStringLiteral("tcp_user_timeout"), QString::number(remoteCallTimeout.count())}};
+
+// The watch on the open internet-logbook connection, and what it did to the one opened last.
+std::unique_ptr<StalledCallWatch> remoteWatch;
+bool lastCallTimedOut = false;
 
 // Reads one value at `pos`: a quoted one with \' and \\ escapes, or up to the next blank.
 QString readValue(const QString &text, qsizetype &pos)
@@ -73,6 +91,10 @@ QSqlDatabase fnAddPostgresConnection(const QString &name, const QString &connect
                                      int connectSeconds)
 {
     QMap<QString, QString> parts = fnConnectionParts(connectionString);
+    subRequireVerifiedTls(parts);
+    for (auto it = keepAliveDefaults.cbegin(); it != keepAliveDefaults.cend(); ++it)
+        if (!parts.contains(it.key()))
+            parts.insert(it.key(), it.value());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(parts.take(QStringLiteral("host")));
     if (parts.contains(QStringLiteral("port")))
@@ -94,15 +116,29 @@ QSqlDatabase fnAddPostgresConnection(const QString &name, const QString &connect
 bool fnOpenRemoteConnection(const QString &connectionString)
 {
     subCloseRemoteConnection();
-    return fnAddPostgresConnection(remoteName, connectionString, 30).open();
+    lastCallTimedOut = false;
+    QSqlDatabase db = fnAddPostgresConnection(remoteName, connectionString, 30);
+    if (!db.open())
+        return false;
+    remoteWatch = std::make_unique<StalledCallWatch>(db, remoteCallTimeout);
+    return true;
 }
 
 void subCloseRemoteConnection()
 {
+    if (remoteWatch) {
+        lastCallTimedOut = remoteWatch->endedACall();
+        remoteWatch.reset();
+    }
     if (!QSqlDatabase::contains(remoteName))
         return;
     QSqlDatabase::database(remoteName, false).close();
     QSqlDatabase::removeDatabase(remoteName);
+}
+
+bool fnRemoteCallTimedOut()
+{
+    return remoteWatch ? remoteWatch->endedACall() : lastCallTimedOut;
 }
 
 } // namespace synchronise

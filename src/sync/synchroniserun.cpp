@@ -10,6 +10,7 @@
 #include "platform/dberror.h"
 #include "remoteconnection.h"
 #include "remotetransaction.h"
+#include "syncerror.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -57,7 +58,18 @@ TRunOutcome TSynchroniseRun::run(TSyncMode mode, const QString &connectionString
         return TRunOutcome::ConnectionFailed;
     }
     m_view.appendText(done);
+    try {
+        return runConnected(mode);
+    } catch (const platform::Error &) {
+        // The driver's words for a connection it lost say nothing of what happened.
+        if (fnRemoteCallTimedOut())
+            throw SyncError(QString::fromLatin1(msgServerStoppedAnswering));
+        throw;
+    }
+}
 
+TRunOutcome TSynchroniseRun::runConnected(TSyncMode mode)
+{
     if (!m_context.ignoreUpdateMode &&
         foundation::fnRemoteInteger(QStringLiteral("SELECT System_Version FROM tblSystem")) !=
             m_context.schemaVersion)

@@ -21,7 +21,8 @@ enum class TRunOutcome {
 
 // One synchronisation run in a mode: connection, version gate, identity, publishing, the
 // registry loop, clean-up and reload. Messages for the two early ends are the caller's;
-// any other failure throws (platform::Error and its kinds) and stops the run where it is.
+// any other failure throws (platform::Error and its kinds) and stops the run where it is,
+// a SyncError with msgServerStoppedAnswering when the server stopped answering a call.
 class TSynchroniseRun
 {
 public:
@@ -40,6 +41,8 @@ private:
         int method;
         double stamp;
     };
+    // The run once the connection is open.
+    TRunOutcome runConnected(TSyncMode mode);
     static QVector<RegistryRow> readRegistry();
     void subRegistryLoop(int diverId);
     void syncReferenceTable(const RegistryRow &row);

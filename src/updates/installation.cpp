@@ -1,5 +1,7 @@
 #include "installation.h"
 
+#include "updatemessages.h"
+
 #include "platform/error.h"
 #include "platform/singleinstance.h"
 
@@ -73,7 +75,7 @@ bool fnWaitForProgramEnd(std::chrono::milliseconds timeout)
 
 QString fnProgramExecutable(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("thalassix"));
+    return QDir(programFolder).filePath(QString::fromLatin1(programName));
 }
 
 } // namespace updates

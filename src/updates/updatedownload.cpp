@@ -1,7 +1,7 @@
 #include "updatedownload.h"
 
 #include "extraction.h"
-#include "signature.h"
+#include "manifest.h"
 #include "updatemessages.h"
 
 #include "platform/error.h"
@@ -35,18 +35,30 @@ QByteArray readWhole(const QString &path)
     return file.readAll();
 }
 
-// Fetches the archive and its signature; false when either transfer fails.
+// Fetches the archive and its signed manifest; false when either transfer fails.
 bool fetchSigned(const TFtpSource &source, const QDir &download, const TProgress &progress)
 {
     try {
         subFtpDownload(source, QString::fromLatin1(archiveName),
                        download.filePath(QString::fromLatin1(archiveName)), progress);
-        subFtpDownload(source, QString::fromLatin1(signatureName),
-                       download.filePath(QString::fromLatin1(signatureName)), {});
+        subFtpDownload(source, QString::fromLatin1(manifestName),
+                       download.filePath(QString::fromLatin1(manifestName)), {});
     } catch (const platform::Error &) {
         return false;
     }
     return true;
+}
+
+// Why the downloaded update is not unpacked; empty when it is to be.
+QString refusal(const TUpdateOffer &offer, const QByteArray &publicKey,
+                const QString &runningVersion, const QDir &download, const TProgress &progress)
+{
+    if (!fetchSigned(offer.source, download, progress))
+        return QString::fromLatin1(msgDownloadFailed);
+    // Downloaded code is never unpacked unless the release key signed it for this version.
+    return fnUpdateRefusal(readWhole(download.filePath(QString::fromLatin1(archiveName))),
+                           readWhole(download.filePath(QString::fromLatin1(manifestName))),
+                           publicKey, offer.version, runningVersion);
 }
 
 } // namespace
@@ -57,10 +69,15 @@ TUpdateFolders fnUpdateFolders()
     return {base.filePath(QStringLiteral("webupdate")), base.filePath(QStringLiteral("temp"))};
 }
 
-bool fnDownloadUpdate(const TFtpSource &source, const QByteArray &publicKey,
-                      const TUpdateFolders &folders, const TAddLine &addLine,
-                      const TProgress &progress)
+bool fnDownloadUpdate(const TUpdateOffer &offer, const QByteArray &publicKey,
+                      const QString &runningVersion, const TUpdateFolders &folders,
+                      const TAddLine &addLine, const TProgress &progress)
 {
+    if (publicKey.isEmpty()) {
+        addLine(QString::fromLatin1(msgError));
+        addLine(QString::fromLatin1(msgNotSetUp));
+        return false;
+    }
     QDir(folders.pending).removeRecursively();
     QDir(folders.download).removeRecursively();
     DownloadFolderGuard guard(folders.download);
@@ -71,20 +88,14 @@ bool fnDownloadUpdate(const TFtpSource &source, const QByteArray &publicKey,
 
     addLine(QString::fromLatin1(msgDownloading) + QString::fromLatin1(archiveName) +
             QStringLiteral("..."));
-    const QString archive = download.filePath(QString::fromLatin1(archiveName));
-    // Downloaded code is never unpacked unless the release key signed it.
-    const bool ok =
-        fetchSigned(source, download, progress) &&
-        fnSignatureValid(readWhole(archive),
-                         readWhole(download.filePath(QString::fromLatin1(signatureName))),
-                         publicKey);
-    if (!ok) {
+    const QString why = refusal(offer, publicKey, runningVersion, download, progress);
+    if (!why.isEmpty()) {
         addLine(QString::fromLatin1(msgError));
-        addLine(QString::fromLatin1(msgDownloadFailed));
+        addLine(why);
         return false;
     }
     addLine(QString::fromLatin1(msgDone));
-    subExtractArchive(archive, folders.pending);
+    subExtractArchive(download.filePath(QString::fromLatin1(archiveName)), folders.pending);
     return true;
 }
 

@@ -15,10 +15,21 @@ inline constexpr const char *msgDownloading = "Downloading ";
 inline constexpr const char *msgDone = "Done";
 inline constexpr const char *msgError = "ERROR";
 inline constexpr const char *msgDownloadFailed = "Error downloading updates.";
+// Why a downloaded update is not unpacked.
+inline constexpr const char *msgNotSetUp = "Updates are not set up for this build.";
+inline constexpr const char *msgNotSigned =
+    "The update is not signed with this program's release key.";
+inline constexpr const char *msgNotTheSignedArchive =
+    "The downloaded archive is not the one its signed manifest describes.";
+inline constexpr const char *msgNotAnnounced =
+    "The update is version %1, not the announced version %2.";
+inline constexpr const char *msgNotNewer =
+    "The update (version %1) is not newer than this program (version %2).";
 
 // The files of an update, as the archive and the program name them.
 inline constexpr const char *archiveName = "webupdate.zip";
-inline constexpr const char *signatureName = "webupdate.zip.sig";
+inline constexpr const char *manifestName = "webupdate.manifest";
+inline constexpr const char *programName = "thalassix";
 inline constexpr const char *launcherName = "thupd";
 inline constexpr const char *installerName = "Install_Updates";
 

@@ -1,5 +1,7 @@
 #include "versioncheck.h"
 
+#include "updatemessages.h"
+
 #include "engine/batchtransaction.h"
 #include "foundation/queries.h"
 #include "foundation/versions.h"
@@ -108,18 +110,25 @@ void subSetLastUpdate(double today)
     platform::execOrThrow(query);
 }
 
-std::optional<TFtpSource> fnNewerVersionSource()
+std::optional<TUpdateOffer> fnNewerVersionOffer()
 {
-    QSqlQuery query = foundation::fnLocalRows(QStringLiteral(
-        "SELECT Version_FTP_Server, Version_FTP_User, Version_FTP_Password, Version_FTP_Folder "
-        "FROM tblVersion WHERE Version_Status = 1 ORDER BY Version_Program_Name"));
+    QSqlQuery query = foundation::fnLocalRows(
+        QStringLiteral("SELECT Version_FTP_Server, Version_FTP_User, Version_FTP_Password, "
+                       "Version_FTP_Folder, Version_Number FROM tblVersion WHERE "
+                       "Version_Status = 1 ORDER BY Version_Program_Name"));
     if (!query.next())
         return std::nullopt;
     const auto password = platform::unprotectSecret(query.value(2).toString());
     if (!password)
         return std::nullopt;
-    return TFtpSource{query.value(0).toString(), query.value(1).toString(), *password,
-                      query.value(3).toString()};
+    return TUpdateOffer{{query.value(0).toString(), query.value(1).toString(), *password,
+                         query.value(3).toString()},
+                        query.value(4).toString()};
+}
+
+QString fnRunningVersion(const QString &programFolder)
+{
+    return fnLocalVersion(programFolder, QString::fromLatin1(programName));
 }
 
 } // namespace updates

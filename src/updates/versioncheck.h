@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ftpdownload.h"
+#include "updatedownload.h"
 
 #include <QList>
 #include <QString>
@@ -35,8 +35,11 @@ int fnStoreVersions(const QList<TCentralVersion> &central, const QString &progra
 // Sets the date of the last update check or download to the day given.
 void subSetLastUpdate(double today);
 
-// Where the first local row with a newer central version says the archive lies, the
-// password unsealed; nothing when no row is newer or the password cannot be unsealed.
-std::optional<TFtpSource> fnNewerVersionSource();
+// The update the first local row with a newer central version announces, the password of
+// its source unsealed; nothing when no row is newer or the password cannot be unsealed.
+std::optional<TUpdateOffer> fnNewerVersionOffer();
+
+// The version of the program in the folder, "0.0.0.0" when it carries none.
+QString fnRunningVersion(const QString &programFolder);
 
 } // namespace updates

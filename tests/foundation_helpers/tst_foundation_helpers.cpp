@@ -288,6 +288,19 @@ void TestFoundationHelpers::webPageAddress_data()
     QTest::newRow("other scheme kept") << u"https://reef.org"_s << u"https://reef.org"_s;
     QTest::newRow("scheme later in the text")
         << u"reef.org/go?to=http://x.org"_s << u"http://www.reef.org/go?to=http://x.org"_s;
+    QTest::newRow("mail") << u"mailto:ann@reef.org"_s << u"mailto:ann@reef.org"_s;
+    QTest::newRow("port is no scheme") << u"reef.org:8080/a"_s << u"http://www.reef.org:8080/a"_s;
+    QTest::newRow("blanks around") << u"  www.reef.org "_s << u"http://www.reef.org"_s;
+    // Only http(s) and mailto open: an empty address is nothing to open.
+    QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
+    QTest::newRow("script") << u"javascript:alert(1)"_s << QString();
+    QTest::newRow("script in capitals") << u"JavaScript:alert(1)"_s << QString();
+    QTest::newRow("script after blanks") << u" javascript:alert(1)"_s << QString();
+    QTest::newRow("data") << u"data:text/html,<script>alert(1)</script>"_s << QString();
+    QTest::newRow("other scheme") << u"ftp://reef.org/a"_s << QString();
+    QTest::newRow("web without host") << u"http://"_s << QString();
+    QTest::newRow("mail without recipient") << u"mailto:"_s << QString();
+    QTest::newRow("nothing") << u" "_s << QString();
 }
 
 void TestFoundationHelpers::webPageAddress()

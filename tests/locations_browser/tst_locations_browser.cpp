@@ -14,6 +14,7 @@
 #include "locations/widgets/frmlocation.h"
 #include "locations/widgets/frmlocations.h"
 #include "locations/widgets/frmregion.h"
+#include "locations/widgets/operatorcards.h"
 #include "locations/widgets/placetreewidget.h"
 #include "locations/worldmap.h"
 #include "locations/worldoutline.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,6 +38,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 using namespace locations;
@@ -168,6 +172,8 @@ private Q_SLOTS:
     void operatorsCaption();
     void operatorsOfAPlace_data();
     void operatorsOfAPlace();
+    void operatorCardLinks_data();
+    void operatorCardLinks();
     void positionForms_data();
     void positionForms();
     void typingOutsideTheFormsIsRefused_data();
@@ -449,6 +455,69 @@ void TestLocationsBrowser::operatorsOfAPlace()
     while (rows.next())
         found.append(rows.value(QStringLiteral("Operator_Name")).toString());
     QCOMPARE(found, names);
+}
+
+void TestLocationsBrowser::operatorCardLinks_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("href"); // empty: shown as plain text, no link
+    QTest::newRow("web page") << "Internet"
+                              << "www.reef.org"
+                              << "http://www.reef.org";
+    QTest::newRow("markup in the address") << "Internet"
+                                           << "reef.org/\"><b>x</b>"
+                                           << "http://www.reef.org/%22%3E%3Cb%3Ex%3C/b%3E";
+    QTest::newRow("script") << "Internet"
+                            << "javascript:alert(1)" << QString();
+    QTest::newRow("file") << "Internet"
+                          << "file:///etc/passwd" << QString();
+    QTest::newRow("mail") << "Email"
+                          << "ann@reef.org"
+                          << "mailto:ann@reef.org";
+    QTest::newRow("no address") << "Email" << QString() << QString();
+}
+
+// The typed text is shown as it was typed; it is a link only where the address opens.
+void TestLocationsBrowser::operatorCardLinks()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, href);
+    TestDatabase db;
+    db.open();
+    exec(QStringLiteral("INSERT INTO tblOperator (Operator_ID, Operator_Name, Operator_Email, "
+                        "Operator_WWW, Operator_Active) VALUES (1, 'Reef Runners', :typed, "
+                        ":typed, 1)"),
+         {{QStringLiteral("typed"), typed}});
+    platform::DataSet operators(QLatin1String(foundation::localConnection));
+    operators.setSql(QStringLiteral("SELECT * FROM tblOperator"));
+    operators.open();
+    TOperatorCards cards(operators);
+    QCOMPARE(cards.cardCount(), 1);
+
+    auto *form = cards.widget()->findChild<QFormLayout *>();
+    QVERIFY(form);
+    QLabel *field = nullptr;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto *label =
+            qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)
+                                       ? form->itemAt(row, QFormLayout::LabelRole)->widget()
+                                       : nullptr);
+        if (label && label->text() == caption)
+            field = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+    }
+    QVERIFY(field);
+    if (href.isEmpty()) {
+        QCOMPARE(field->textFormat(), Qt::PlainText);
+        QCOMPARE(field->text(), typed);
+        return;
+    }
+    QCOMPARE(field->textFormat(), Qt::RichText);
+    QTextDocument shown;
+    shown.setHtml(field->text());
+    QCOMPARE(shown.toPlainText(), typed);
+    QCOMPARE(shown.begin().begin().fragment().charFormat().anchorHref(), href);
 }
 
 void TestLocationsBrowser::positionForms_data()

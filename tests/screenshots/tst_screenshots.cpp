@@ -1179,10 +1179,11 @@ void TestScreenshots::webUpdate()
     const TKeyPair keys = makeKeyPair();
     const QByteArray archive = makeZip({{QStringLiteral("thupd.exe"), QByteArray(400000, 'l')}});
     server.putFile(QStringLiteral("webupdate.zip"), archive);
-    server.putFile(QStringLiteral("webupdate.zip.sig"), sign(archive, keys.secretKey));
+    server.putFile(QStringLiteral("webupdate.manifest"),
+                   releaseManifest(archive, QStringLiteral("2.1.0.0"), keys.secretKey));
     QTemporaryDir dir;
     updates::TfrmWebUpdate window(
-        server.source(), keys.publicKey,
+        {server.source(), QStringLiteral("2.1.0.0")}, keys.publicKey, QStringLiteral("2.0.9.14"),
         {dir.filePath(QStringLiteral("webupdate")), dir.filePath(QStringLiteral("temp"))});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -11,9 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
+
+constexpr auto longestStall = std::chrono::seconds(90);
 
 int connectTo(const QString &host, int port)
 {
@@ -80,11 +83,12 @@ QString CuttingProxy::connectionString(const QString &serverString) const
     return pairs.join(QLatin1Char(' '));
 }
 
-void CuttingProxy::arm(qint64 budget)
+void CuttingProxy::arm(qint64 budget, Fault fault)
 {
     closeConnections();
     m_forwarded = 0;
     m_cut = false;
+    m_fault = fault;
     m_budget = budget;
 }
 
@@ -115,11 +119,23 @@ void CuttingProxy::acceptLoop()
     }
 }
 
+// A stalled proxy keeps its sockets open, reading and writing nothing, until it is armed
+// again or stops, or at most for a bounded time, so that a client that waits for ever
+// fails its test instead of hanging it.
+void CuttingProxy::holdWhileStalled() const
+{
+    const auto until = std::chrono::steady_clock::now() + longestStall;
+    while (m_cut && m_fault == Fault::Stall && !m_stop && !m_drop &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 // Copies both ways until one side closes, the budget runs out or the proxy stops.
 void CuttingProxy::pump(int client)
 {
     const int server = m_cut ? -1 : connectTo(m_host, m_targetPort);
     if (server < 0) {
+        holdWhileStalled();
         ::close(client);
         return;
     }
@@ -150,6 +166,7 @@ void CuttingProxy::pump(int client)
             }
         }
     }
+    holdWhileStalled();
     ::shutdown(client, SHUT_RDWR);
     ::shutdown(server, SHUT_RDWR);
     ::close(client);

@@ -10,10 +10,13 @@
 
 // A loopback TCP proxy in front of the internet logbook that passes a given number of bytes
 // (both directions together, over all connections) and then drops every connection, as a
-// network that fails in the middle of a run.
+// network that fails in the middle of a run, or stalls: keeps every connection open and
+// forwards nothing more (for 90 seconds at most), as a server that stops answering.
 class CuttingProxy
 {
 public:
+    enum class Fault { Cut, Stall };
+
     // Listens on a free loopback port and forwards to host:port.
     CuttingProxy(const QString &host, int port);
     ~CuttingProxy();
@@ -24,8 +27,9 @@ public:
     // The connection string with this proxy's host and port in place of the server's.
     QString connectionString(const QString &serverString) const;
 
-    // Lets `budget` bytes through from now on; a negative budget never cuts.
-    void arm(qint64 budget);
+    // Lets `budget` bytes through from now on, then does the fault; a negative budget never
+    // ends.
+    void arm(qint64 budget, Fault fault = Fault::Cut);
     qint64 forwarded() const { return m_forwarded.load(); }
     bool cut() const { return m_cut.load(); }
 
@@ -33,6 +37,7 @@ private:
     void acceptLoop();
     void pump(int client);
     void closeConnections();
+    void holdWhileStalled() const;
 
     QString m_host;
     int m_targetPort = 0;
@@ -43,6 +48,7 @@ private:
     std::atomic<qint64> m_budget{-1};
     std::atomic<qint64> m_forwarded{0};
     std::atomic<bool> m_cut{false};
+    std::atomic<Fault> m_fault{Fault::Cut};
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::thread> m_pumps;

@@ -3,7 +3,9 @@
 
 #include "platform/error.h"
 #include "sync/remoteconnection.h"
+#include "sync/syncerror.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QTest>
 
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void initTestCase();
     void cutRunsAreFinishedByTheNextRun_data();
     void cutRunsAreFinishedByTheNextRun();
+    void stalledServerEndsTheRun_data();
+    void stalledServerEndsTheRun();
 };
 
 namespace {
@@ -110,6 +114,45 @@ int serverPort(const QString &connectionString)
     return fnConnectionParts(connectionString).value(QStringLiteral("port")).toInt();
 }
 
+// The bytes a whole run of the mode moves, both ways.
+qint64 wholeRunBytes(TSyncMode mode)
+{
+    TestDatabase db;
+    TestCentral server;
+    if (!server.ready())
+        return 0;
+    prepare(db, server, mode);
+    CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+    proxy.arm(-1);
+    LogRun whole(db);
+    if (whole.go(proxy.connectionString(server.sharedString()), mode) != TRunOutcome::Completed)
+        return 0;
+    return proxy.forwarded();
+}
+
+// After a run that ended early, the next run without a fault finishes it: every dive once
+// and the same on both sides, nothing left to send, the local file whole.
+void checkFinishedByTheNextRun(TestDatabase &db, TestCentral &server, TSyncMode nextMode,
+                               const Expected &expected, const QString &mayStay,
+                               const QString &where)
+{
+    LogRun again(db);
+    QCOMPARE(again.go(server.sharedString(), nextMode), TRunOutcome::Completed);
+    QStringList kept = localBuddies();
+    kept.removeOne(mayStay);
+    QVERIFY2(kept == expected, qPrintable(where + QStringLiteral(": local ") +
+                                          localBuddies().join(QLatin1Char(' '))));
+    QVERIFY2(centralBuddies(server) == localBuddies(),
+             qPrintable(where + QStringLiteral(": central ") +
+                        centralBuddies(server).join(QLatin1Char(' '))));
+    QVERIFY2(localDives() == centralDives(server), qPrintable(where));
+    QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_ID = 0 OR "
+                                  "Log_Sync_Status <> 0"))
+                 .toInt(),
+             0);
+    QCOMPARE(local(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 } // namespace
 
 // The driver's complaints about the connections the proxy drops are expected here.
@@ -145,19 +188,11 @@ void TestSyncCuts::cutRunsAreFinishedByTheNextRun()
     QFETCH(TSyncMode, mode);
     QFETCH(TSyncMode, nextMode);
     const QString mayStay = nextMode == mode ? QString() : QStringLiteral("W1=Web");
-    qint64 runBytes = 0;
     {
-        TestDatabase db;
         TestCentral server;
         REQUIRE_CENTRAL(server);
-        prepare(db, server, mode);
-        CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
-        proxy.arm(-1);
-        LogRun whole(db);
-        QCOMPARE(whole.go(proxy.connectionString(server.sharedString()), mode),
-                 TRunOutcome::Completed);
-        runBytes = proxy.forwarded();
     }
+    const qint64 runBytes = wholeRunBytes(mode);
     QVERIFY(runBytes > 1000);
 
     QMap<QString, int> outcomes;
@@ -192,28 +227,67 @@ void TestSyncCuts::cutRunsAreFinishedByTheNextRun()
         if (mode == TSyncMode::Rebuild)
             QVERIFY2(centralBuddies(server) == centralBefore || centralBuddies(server) == expected,
                      qPrintable(where));
-        LogRun again(db);
-        QCOMPARE(again.go(server.sharedString(), nextMode), TRunOutcome::Completed);
-
-        QStringList kept = localBuddies();
-        kept.removeOne(mayStay);
-        QVERIFY2(kept == expected, qPrintable(where + QStringLiteral(": local ") +
-                                              localBuddies().join(QLatin1Char(' '))));
-        QVERIFY2(centralBuddies(server) == localBuddies(),
-                 qPrintable(where + QStringLiteral(": central ") +
-                            centralBuddies(server).join(QLatin1Char(' '))));
-        QVERIFY2(localDives() == centralDives(server), qPrintable(where));
-        QCOMPARE(local(QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_ID = 0 OR "
-                                      "Log_Sync_Status <> 0"))
-                     .toInt(),
-                 0);
-        QCOMPARE(local(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        checkFinishedByTheNextRun(db, server, nextMode, expected, mayStay, where);
+        if (QTest::currentTestFailed())
+            return;
     }
     QStringList counts;
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
         counts.append(QStringLiteral("%1 %2").arg(it.value()).arg(it.key()));
     qInfo("%s: %d cut points over %lld bytes: %s", QTest::currentDataTag(), cutPointsPerMode,
           runBytes, qPrintable(counts.join(QStringLiteral(", "))));
+}
+
+void TestSyncCuts::stalledServerEndsTheRun_data()
+{
+    QTest::addColumn<TSyncMode>("mode");
+    QTest::addColumn<int>("percent"); // of a whole run's bytes, after which the server is silent
+    QTest::newRow("normal, early") << TSyncMode::Normal << 20;
+    QTest::newRow("normal, late") << TSyncMode::Normal << 80;
+    QTest::newRow("recover, half way") << TSyncMode::Recover << 50;
+}
+
+// The server stops answering and keeps the connection open: the run ends with the program's
+// message once a call has waited the time-out, and the next run finishes the work.
+void TestSyncCuts::stalledServerEndsTheRun()
+{
+    QFETCH(TSyncMode, mode);
+    QFETCH(int, percent);
+    {
+        TestCentral server;
+        REQUIRE_CENTRAL(server);
+    }
+    const qint64 budget = wholeRunBytes(mode) * percent / 100;
+    QVERIFY(budget > 100);
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const Expected expected = prepare(db, server, mode);
+    const QStringList localBefore = localBuddies();
+    {
+        CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+        proxy.arm(budget, CuttingProxy::Fault::Stall);
+        LogRun stalled(db);
+        QElapsedTimer clock;
+        clock.start();
+        QString told;
+        try {
+            stalled.go(proxy.connectionString(server.sharedString()), mode);
+        } catch (const platform::Error &error) {
+            told = error.message();
+        }
+        QCOMPARE(told, QString::fromLatin1(msgServerStoppedAnswering));
+        QVERIFY(proxy.cut());
+        // Bounded: the time-out after the last byte, and the run's own work before it.
+        QVERIFY2(clock.elapsed() < remoteCallTimeout.count() + 45000,
+                 qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QVERIFY(!db.context.synchronising);
+    }
+    if (mode == TSyncMode::Recover)
+        QVERIFY2(localBuddies() == localBefore || localBuddies() == expected,
+                 qPrintable(localBuddies().join(QLatin1Char(' '))));
+    checkFinishedByTheNextRun(db, server, mode, expected, QString(),
+                              QStringLiteral("stalled after %1 bytes").arg(budget));
 }
 
 QTEST_MAIN(TestSyncCuts)

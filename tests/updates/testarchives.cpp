@@ -1,5 +1,7 @@
 #include "testarchives.h"
 
+#include "updates/manifest.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,6 +28,12 @@ QByteArray sign(const QByteArray &data, const QByteArray &secretKey)
                          static_cast<unsigned long long>(data.size()),
                          reinterpret_cast<const unsigned char *>(secretKey.constData()));
     return signature;
+}
+
+QByteArray releaseManifest(const QByteArray &archive, const QString &version,
+                           const QByteArray &secretKey)
+{
+    return updates::fnSignedManifest(updates::fnArchiveManifest(version, archive), secretKey);
 }
 
 QByteArray makeZip(const QList<TEntry> &entries)

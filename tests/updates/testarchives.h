@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-// Update archives as the tests need them: signing keys of their own, and zip archives with
-// any entry names, unsafe ones included.
+// Updates as the tests need them: signing keys of their own, signed manifests, and zip
+// archives with any entry names, unsafe ones included.
 struct TKeyPair
 {
     QByteArray publicKey;
@@ -13,7 +13,11 @@ struct TKeyPair
 };
 
 TKeyPair makeKeyPair();
+// A detached signature of the data, as releases carried before they signed a manifest.
 QByteArray sign(const QByteArray &data, const QByteArray &secretKey);
+// The signed manifest a release of that version carries beside the archive.
+QByteArray releaseManifest(const QByteArray &archive, const QString &version,
+                           const QByteArray &secretKey);
 
 struct TEntry
 {

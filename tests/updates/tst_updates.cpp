@@ -10,7 +10,7 @@
 #include "platform/singleinstance.h"
 #include "updates/extraction.h"
 #include "updates/installation.h"
-#include "updates/signature.h"
+#include "updates/manifest.h"
 #include "updates/updatedownload.h"
 #include "updates/updatemessages.h"
 #include "updates/versioncheck.h"
@@ -75,8 +75,8 @@ class TestUpdates : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(sodium_init() >= 0); }
 
-    void signature_data();
-    void signature();
+    void updateRefusal_data();
+    void updateRefusal();
     void extraction_data();
     void extraction();
     void extractionKeepsSubfoldersAndModes();
@@ -92,32 +92,85 @@ private Q_SLOTS:
     void launcherInstallsAfterTheProgramEnds();
 };
 
-void TestUpdates::signature_data()
+// How a release is signed and what is offered of it.
+enum class Signed { Manifest, OtherKey, AlteredManifest, CutManifest, Nothing, ArchiveOnly };
+Q_DECLARE_METATYPE(Signed)
+
+void TestUpdates::updateRefusal_data()
 {
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<bool>("otherKey");
-    QTest::addColumn<int>("signatureBytes");
-    QTest::addColumn<bool>("valid");
-    const QByteArray archive = makeZip({{QStringLiteral("thupd"), "launcher"}});
-    QTest::newRow("signed") << archive << false << int(crypto_sign_BYTES) << true;
-    QTest::newRow("altered") << archive + "x" << false << int(crypto_sign_BYTES) << false;
-    QTest::newRow("other key") << archive << true << int(crypto_sign_BYTES) << false;
-    QTest::newRow("cut signature") << archive << false << 10 << false;
-    QTest::newRow("no signature") << archive << false << 0 << false;
+    QTest::addColumn<Signed>("signing");
+    QTest::addColumn<QString>("signedVersion");
+    QTest::addColumn<bool>("otherArchive"); // offered instead of the one signed
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QString>("refusal");
+    const QString notSigned = QString::fromLatin1(updates::msgNotSigned);
+    const QString notNewer = QString::fromLatin1(updates::msgNotNewer);
+    const QString notAnnounced = QString::fromLatin1(updates::msgNotAnnounced);
+    QTest::newRow("accepted") << Signed::Manifest << "2.1.0.0" << false << "2.1.0.0"
+                              << "2.0.9.14" << QString();
+    QTest::newRow("newer in a later part") << Signed::Manifest << "2.0.10.0" << false << "2.0.10.0"
+                                           << "2.0.9.14" << QString();
+    QTest::newRow("older release offered again")
+        << Signed::Manifest << "2.0.0.0" << false << "2.1.0.0"
+        << "2.0.9.14" << notAnnounced.arg("2.0.0.0", "2.1.0.0");
+    QTest::newRow("older release announced") << Signed::Manifest << "2.0.0.0" << false << "2.0.0.0"
+                                             << "2.0.9.14" << notNewer.arg("2.0.0.0", "2.0.9.14");
+    QTest::newRow("the running release") << Signed::Manifest << "2.0.9.14" << false << "2.0.9.14"
+                                         << "2.0.9.14" << notNewer.arg("2.0.9.14", "2.0.9.14");
+    QTest::newRow("announced is no version") << Signed::Manifest << "2.1.0.0" << false << "2.x"
+                                             << "2.0.9.14" << notAnnounced.arg("2.1.0.0", "2.x");
+    QTest::newRow("other archive")
+        << Signed::Manifest << "2.1.0.0" << true << "2.1.0.0"
+        << "2.0.9.14" << QString::fromLatin1(updates::msgNotTheSignedArchive);
+    QTest::newRow("other key") << Signed::OtherKey << "2.1.0.0" << false << "2.1.0.0"
+                               << "2.0.9.14" << notSigned;
+    QTest::newRow("altered manifest") << Signed::AlteredManifest << "2.1.0.0" << false << "2.1.0.0"
+                                      << "2.0.9.14" << notSigned;
+    QTest::newRow("cut manifest") << Signed::CutManifest << "2.1.0.0" << false << "2.1.0.0"
+                                  << "2.0.9.14" << notSigned;
+    QTest::newRow("no manifest") << Signed::Nothing << "2.1.0.0" << false << "2.1.0.0"
+                                 << "2.0.9.14" << notSigned;
+    // What releases carried before: a signature of the archive alone, of no version.
+    QTest::newRow("archive signature only")
+        << Signed::ArchiveOnly << "2.1.0.0" << false << "2.1.0.0"
+        << "2.0.9.14" << notSigned;
 }
 
-void TestUpdates::signature()
+void TestUpdates::updateRefusal()
 {
-    QFETCH(QByteArray, data);
-    QFETCH(bool, otherKey);
-    QFETCH(int, signatureBytes);
-    QFETCH(bool, valid);
+    QFETCH(Signed, signing);
+    QFETCH(QString, signedVersion);
+    QFETCH(bool, otherArchive);
+    QFETCH(QString, announced);
+    QFETCH(QString, running);
+    QFETCH(QString, refusal);
     const TKeyPair keys = makeKeyPair();
-    const QByteArray signature =
-        sign(makeZip({{QStringLiteral("thupd"), "launcher"}}), keys.secretKey).left(signatureBytes);
-    const QByteArray key = otherKey ? makeKeyPair().publicKey : keys.publicKey;
-    QCOMPARE(updates::fnSignatureValid(data, signature, key), valid);
-    QVERIFY(!updates::fnSignatureValid(data, signature, QByteArray()));
+    const QByteArray archive = makeZip({{QStringLiteral("thalassix"), "program"}});
+    QByteArray manifest = releaseManifest(archive, signedVersion, keys.secretKey);
+    switch (signing) {
+    case Signed::Manifest:
+        break;
+    case Signed::OtherKey:
+        manifest = releaseManifest(archive, signedVersion, makeKeyPair().secretKey);
+        break;
+    case Signed::AlteredManifest:
+        manifest.replace(signedVersion.toLatin1(), "9.9.9.9");
+        break;
+    case Signed::CutManifest:
+        manifest.chop(1);
+        break;
+    case Signed::Nothing:
+        manifest.clear();
+        break;
+    case Signed::ArchiveOnly:
+        manifest = sign(archive, keys.secretKey);
+        break;
+    }
+    const QByteArray offered =
+        otherArchive ? makeZip({{QStringLiteral("thalassix"), "other program"}}) : archive;
+    QCOMPARE(updates::fnUpdateRefusal(offered, manifest, keys.publicKey, announced, running),
+             refusal);
 }
 
 void TestUpdates::extraction_data()
@@ -226,11 +279,12 @@ void TestUpdates::storeVersions()
         local(QStringLiteral("SELECT Version_FTP_Password FROM tblVersion")).toString();
     QVERIFY(!stored.contains(QStringLiteral("ftp-secret")));
     QCOMPARE(platform::unprotectSecret(stored).value_or(QString()), QStringLiteral("ftp-secret"));
-    const auto source = updates::fnNewerVersionSource();
-    QCOMPARE(source.has_value(), status == 1);
-    if (source) {
-        QCOMPARE(source->password, QStringLiteral("ftp-secret"));
-        QCOMPARE(source->folder, QStringLiteral("/pub"));
+    const auto offer = updates::fnNewerVersionOffer();
+    QCOMPARE(offer.has_value(), status == 1);
+    if (offer) {
+        QCOMPARE(offer->source.password, QStringLiteral("ftp-secret"));
+        QCOMPARE(offer->source.folder, QStringLiteral("/pub"));
+        QCOMPARE(offer->version, central);
     }
 
     // A second check replaces the row instead of adding one.
@@ -300,21 +354,32 @@ void TestUpdates::centralVersionsAreRead()
 void TestUpdates::download_data()
 {
     QTest::addColumn<bool>("wrongPassword");
-    QTest::addColumn<bool>("withSignature");
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<bool>("withManifest");
+    QTest::addColumn<QString>("signedVersion");
     QTest::addColumn<bool>("alteredArchive");
-    QTest::addColumn<bool>("installed");
-    QTest::newRow("signed") << false << true << false << true;
-    QTest::newRow("wrong password") << true << true << false << false;
-    QTest::newRow("no signature") << false << false << false << false;
-    QTest::newRow("bad signature") << false << true << true << false;
+    QTest::addColumn<QString>("failure"); // empty: installed
+    const QString failed = QString::fromLatin1(updates::msgDownloadFailed);
+    QTest::newRow("signed") << false << true << true << "2.1.0.0" << false << QString();
+    QTest::newRow("wrong password") << true << true << true << "2.1.0.0" << false << failed;
+    QTest::newRow("no manifest") << false << true << false << "2.1.0.0" << false << failed;
+    QTest::newRow("altered archive") << false << true << true << "2.1.0.0" << true
+                                     << QString::fromLatin1(updates::msgNotTheSignedArchive);
+    QTest::newRow("older release")
+        << false << true << true << "2.0.0.0" << false
+        << QString::fromLatin1(updates::msgNotAnnounced).arg("2.0.0.0", "2.1.0.0");
+    QTest::newRow("no key in this build") << false << false << true << "2.1.0.0" << false
+                                          << QString::fromLatin1(updates::msgNotSetUp);
 }
 
 void TestUpdates::download()
 {
     QFETCH(bool, wrongPassword);
-    QFETCH(bool, withSignature);
+    QFETCH(bool, withKey);
+    QFETCH(bool, withManifest);
+    QFETCH(QString, signedVersion);
     QFETCH(bool, alteredArchive);
-    QFETCH(bool, installed);
+    QFETCH(QString, failure);
     TestFtpServer server;
     if (!server.ready())
         QFAIL(qPrintable(server.why()));
@@ -322,11 +387,12 @@ void TestUpdates::download()
     const QByteArray archive = makeZip({{QStringLiteral("thupd"), QByteArray(300000, 'l')},
                                         {QStringLiteral("Install_Updates"), "installer"}});
     server.putFile(QStringLiteral("webupdate.zip"), alteredArchive ? archive + "x" : archive);
-    if (withSignature)
-        server.putFile(QStringLiteral("webupdate.zip.sig"), sign(archive, keys.secretKey));
-    updates::TFtpSource source = server.source();
+    if (withManifest)
+        server.putFile(QStringLiteral("webupdate.manifest"),
+                       releaseManifest(archive, signedVersion, keys.secretKey));
+    updates::TUpdateOffer offer{server.source(), QStringLiteral("2.1.0.0")};
     if (wrongPassword)
-        source.password = QStringLiteral("not-it");
+        offer.source.password = QStringLiteral("not-it");
 
     QTemporaryDir dir;
     const updates::TUpdateFolders folders{dir.filePath(QStringLiteral("webupdate")),
@@ -336,29 +402,36 @@ void TestUpdates::download()
     qint64 lastDone = 0;
     qint64 lastTotal = 0;
     const bool ok = updates::fnDownloadUpdate(
-        source, keys.publicKey, folders, [&lines](const QString &line) { lines.append(line); },
+        offer, withKey ? keys.publicKey : QByteArray(), QStringLiteral("2.0.9.14"), folders,
+        [&lines](const QString &line) { lines.append(line); },
         [&](qint64 done, qint64 total) {
             lastDone = done;
             lastTotal = total;
         });
 
-    QCOMPARE(ok, installed);
+    QCOMPARE(ok, failure.isEmpty());
     QVERIFY(!QFileInfo::exists(folders.download));
+    for (const QString &line : lines)
+        QVERIFY(!line.contains(server.source().password));
+    if (!withKey) {
+        // Nothing is fetched, and nothing there before is touched.
+        QCOMPARE(lines, (QStringList{QStringLiteral("ERROR"), failure}));
+        QCOMPARE(lastTotal, 0);
+        QVERIFY(QFileInfo::exists(folders.pending + QStringLiteral("/old")));
+        return;
+    }
     QVERIFY(!QFileInfo::exists(folders.pending + QStringLiteral("/old")));
     QCOMPARE(lines.first(), QStringLiteral("Downloading webupdate.zip..."));
-    if (installed) {
+    if (failure.isEmpty()) {
         QCOMPARE(lines.last(), QString::fromLatin1(updates::msgDone));
         QCOMPARE(readFile(folders.pending + QStringLiteral("/Install_Updates")),
                  QByteArray("installer"));
         QCOMPARE(lastDone, qint64(archive.size()));
         QCOMPARE(lastTotal, qint64(archive.size()));
     } else {
-        QCOMPARE(lines.mid(1), (QStringList{QStringLiteral("ERROR"),
-                                            QStringLiteral("Error downloading updates.")}));
+        QCOMPARE(lines.mid(1), (QStringList{QStringLiteral("ERROR"), failure}));
         QVERIFY(!QFileInfo::exists(folders.pending));
     }
-    for (const QString &line : lines)
-        QVERIFY(!line.contains(server.source().password));
 }
 
 void TestUpdates::damagedSignedArchiveInstallsNothing()
@@ -370,13 +443,15 @@ void TestUpdates::damagedSignedArchiveInstallsNothing()
     QByteArray archive = makeZip({{QStringLiteral("thupd"), QByteArray(5000, 'l')}});
     archive.chop(archive.size() / 3);
     server.putFile(QStringLiteral("webupdate.zip"), archive);
-    server.putFile(QStringLiteral("webupdate.zip.sig"), sign(archive, keys.secretKey));
+    server.putFile(QStringLiteral("webupdate.manifest"),
+                   releaseManifest(archive, QStringLiteral("2.1.0.0"), keys.secretKey));
     QTemporaryDir dir;
     const updates::TUpdateFolders folders{dir.filePath(QStringLiteral("webupdate")),
                                           dir.filePath(QStringLiteral("temp"))};
     QVERIFY_THROWS_EXCEPTION(platform::Error,
-                             updates::fnDownloadUpdate(server.source(), keys.publicKey, folders,
-                                                       [](const QString &) {}, {}));
+                             updates::fnDownloadUpdate({server.source(), QStringLiteral("2.1.0.0")},
+                                                       keys.publicKey, QStringLiteral("2.0.9.14"),
+                                                       folders, [](const QString &) {}, {}));
     QVERIFY(!QFileInfo::exists(folders.download));
     QVERIFY(!QFileInfo::exists(folders.pending));
 }

@@ -7,6 +7,7 @@
 #include "foundation/versions.h"
 #include "platform/daytime.h"
 #include "updates/updatemessages.h"
+#include "updates/versioncheck.h"
 #include "updates/widgets/frmwebupdate.h"
 #include "updates/widgets/updatecheck.h"
 
@@ -30,6 +31,7 @@ class TestUpdateWindow : public QObject
 private Q_SLOTS:
     void check_data();
     void check();
+    void windowBeforeAndAfterAFailedDownload_data();
     void windowBeforeAndAfterAFailedDownload();
     void checkDownloadAndInstallEndToEnd();
 };
@@ -137,9 +139,10 @@ void TestUpdateWindow::check()
                      program.filePath(QStringLiteral("temp"))};
     int windows = 0;
     QStringList launches;
-    check.showUpdateWindow = [&](const updates::TFtpSource &source) {
+    check.showUpdateWindow = [&](const updates::TUpdateOffer &offer) {
         ++windows;
-        return windowOk && source.password == QLatin1String("pw");
+        return windowOk && offer.source.password == QLatin1String("pw") &&
+               offer.version == centralVersion;
     };
     check.startLauncher = [&](const QString &launcher, const QString &folder) {
         launches << launcher << folder;
@@ -158,8 +161,23 @@ void TestUpdateWindow::check()
              platform::daytime::fromDate(QDate::currentDate()));
 }
 
+void TestUpdateWindow::windowBeforeAndAfterAFailedDownload_data()
+{
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<int>("downloaded");
+    // No manifest on the server: nothing may be unpacked.
+    QTest::newRow("nothing signed")
+        << true << QString::fromLatin1(updates::msgDownloadFailed) << 200000;
+    QTest::newRow("no key in this build")
+        << false << QString::fromLatin1(updates::msgNotSetUp) << 0;
+}
+
 void TestUpdateWindow::windowBeforeAndAfterAFailedDownload()
 {
+    QFETCH(bool, withKey);
+    QFETCH(QString, why);
+    QFETCH(int, downloaded);
     TestFtpServer server;
     if (!server.ready())
         QFAIL(qPrintable(server.why()));
@@ -167,8 +185,9 @@ void TestUpdateWindow::windowBeforeAndAfterAFailedDownload()
     QTemporaryDir dir;
     const updates::TUpdateFolders folders{dir.filePath(QStringLiteral("webupdate")),
                                           dir.filePath(QStringLiteral("temp"))};
-    // No signature on the server: nothing may be unpacked.
-    updates::TfrmWebUpdate window(server.source(), QByteArray(32, 'k'), folders);
+    updates::TfrmWebUpdate window({server.source(), QStringLiteral("2.1.0.0")},
+                                  withKey ? makeKeyPair().publicKey : QByteArray(),
+                                  QStringLiteral("2.0.9.14"), folders);
     window.show();
     QCOMPARE(window.memProgress->toPlainText(),
              QStringLiteral("New program update is available for download\n"
@@ -177,9 +196,9 @@ void TestUpdateWindow::windowBeforeAndAfterAFailedDownload()
 
     window.cmdOKClick();
     QCOMPARE(window.result(), int(QDialog::Rejected));
-    QVERIFY(window.memProgress->toPlainText().endsWith(
-        QStringLiteral("Downloading webupdate.zip...\nERROR\nError downloading updates.")));
-    QCOMPARE(window.sGauge_Detail->value(), 200000);
+    QVERIFY2(window.memProgress->toPlainText().endsWith(QStringLiteral("\nERROR\n") + why),
+             qPrintable(window.memProgress->toPlainText()));
+    QCOMPARE(window.sGauge_Detail->value(), downloaded);
     QVERIFY(!QFileInfo::exists(folders.pending));
     QVERIFY(!QFileInfo::exists(folders.download));
 }
@@ -208,7 +227,8 @@ void TestUpdateWindow::checkDownloadAndInstallEndToEnd()
     const QByteArray archive = makeZip(entries);
     const TKeyPair keys = makeKeyPair();
     ftp.putFile(QStringLiteral("webupdate.zip"), archive);
-    ftp.putFile(QStringLiteral("webupdate.zip.sig"), sign(archive, keys.secretKey));
+    ftp.putFile(QStringLiteral("webupdate.manifest"),
+                releaseManifest(archive, QStringLiteral("2.1.0.0"), keys.secretKey));
     const updates::TFtpSource source = ftp.source();
     central.adminExec(QStringLiteral("DELETE FROM tblVersion"));
     central.adminExec(
@@ -230,8 +250,9 @@ void TestUpdateWindow::checkDownloadAndInstallEndToEnd()
     check.folders = {dir.filePath(QStringLiteral("appdata/Thalassix/webupdate")),
                      dir.filePath(QStringLiteral("appdata/Thalassix/temp"))};
     check.publicKey = keys.publicKey;
-    check.showUpdateWindow = [&](const updates::TFtpSource &found) {
-        updates::TfrmWebUpdate window(found, keys.publicKey, check.folders);
+    check.showUpdateWindow = [&](const updates::TUpdateOffer &found) {
+        updates::TfrmWebUpdate window(found, keys.publicKey, updates::fnRunningVersion(program),
+                                      check.folders);
         QTimer::singleShot(0, &window, [&window] { window.cmdOKClick(); });
         return window.exec() == QDialog::Accepted;
     };

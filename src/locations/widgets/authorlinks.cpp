@@ -51,7 +51,9 @@ void TAuthorLinks::subShow(const platform::DataSet &row, const QString &prefix)
         const QString column = prefix + QLatin1String(linkColumns.at(i));
         m_addresses.at(i) =
             hasRow && row.hasColumn(column) ? row.value(column).toString() : QString();
-        imgLinks.at(i)->setVisible(!m_addresses.at(i).trimmed().isEmpty());
+        // An address that would not open (another scheme than http, https, mailto) shows
+        // no link.
+        imgLinks.at(i)->setVisible(!foundation::fnWebPageAddress(m_addresses.at(i)).isEmpty());
     }
     subLayout();
 }

@@ -13,8 +13,8 @@ class DataSet;
 namespace locations {
 
 // The author's name of a region or dive site, followed by the links to the author's
-// pages: each shown only when it has an address, from 20 pixels right of the name and
-// 2 pixels apart. A click opens the address in the browser.
+// pages: each shown only when it has an address that opens (fnWebPageAddress), from 20
+// pixels right of the name and 2 pixels apart. A click opens the address in the browser.
 class TAuthorLinks : public QWidget
 {
     Q_OBJECT

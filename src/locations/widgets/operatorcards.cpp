@@ -22,15 +22,21 @@ QLabel *valueLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QLabel *linkLabel(const QString &address, const QString &target, QWidget *parent)
+// The text as a link that opens the address, or as plain text when the address would not
+// open (no address, or a scheme other than http, https and mailto).
+QLabel *linkLabel(const QString &text, const QString &address, QWidget *parent)
 {
+    const QUrl url = foundation::fnWebPageAddress(address);
+    if (url.isEmpty())
+        return valueLabel(text, parent);
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                       .arg(target.toHtmlEscaped(), address.toHtmlEscaped()));
+    label->setText(
+        QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped()));
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     QObject::connect(label, &QLabel::linkActivated, label,
-                     [target] { foundation::subOpenWebPage(target); });
+                     [address] { foundation::subOpenWebPage(address); });
     return label;
 }
 
@@ -79,11 +85,9 @@ QWidget *TOperatorCards::newCard(int row)
     layout->addRow(QStringLiteral("Phone"), valueLabel(value("Operator_Phone"), card));
     const QString email = value("Operator_Email");
     layout->addRow(QStringLiteral("Email"),
-                   email.isEmpty() ? valueLabel({}, card)
-                                   : linkLabel(email, QStringLiteral("mailto:") + email, card));
+                   linkLabel(email, QStringLiteral("mailto:") + email.trimmed(), card));
     const QString web = value("Operator_WWW");
-    layout->addRow(QStringLiteral("Internet"),
-                   web.isEmpty() ? valueLabel({}, card) : linkLabel(web, web, card));
+    layout->addRow(QStringLiteral("Internet"), linkLabel(web, web, card));
     layout->addRow(valueLabel(value("Operator_Info"), card));
     return card;
 }

@@ -1,7 +1,14 @@
-// Signs update archives for scripts/make-update: makes a key pair, or writes the detached
-// Ed25519 signature FILE.sig of a file with the secret key kept in a key file.
+// Signs update archives for scripts/make-update: makes a key pair, or writes the signed
+// manifest of an archive (the version stamped into the program it holds, and the archive's
+// SHA-256) beside it, with the secret key kept in a key file.
+#include "foundation/versions.h"
+#include "updates/manifest.h"
+#include "updates/updatemessages.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sodium.h>
 
@@ -33,24 +40,24 @@ int makeKeyPair(const QString &keyFile)
     return 0;
 }
 
-int signFile(const QString &keyFile, const QString &path)
+int signArchive(const QString &keyFile, const QString &archivePath, const QString &programPath)
 {
     QFile key(keyFile);
-    QFile data(path);
-    if (!key.open(QIODevice::ReadOnly) || !data.open(QIODevice::ReadOnly))
-        return fail("The key file or the file to sign cannot be read.");
-    const QByteArray secretKey = QByteArray::fromHex(key.readAll().trimmed());
-    if (secretKey.size() != crypto_sign_SECRETKEYBYTES)
+    QFile archive(archivePath);
+    if (!key.open(QIODevice::ReadOnly) || !archive.open(QIODevice::ReadOnly))
+        return fail("The key file or the archive cannot be read.");
+    const QString version = foundation::fnFileVersion(programPath);
+    if (version.isEmpty())
+        return fail("The program carries no version marker.");
+    const QByteArray signedManifest =
+        updates::fnSignedManifest(updates::fnArchiveManifest(version, archive.readAll()),
+                                  QByteArray::fromHex(key.readAll().trimmed()));
+    if (signedManifest.isEmpty())
         return fail("The key file does not hold a signing key.");
-    const QByteArray content = data.readAll();
-    QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(content.constData()),
-                         static_cast<unsigned long long>(content.size()),
-                         reinterpret_cast<const unsigned char *>(secretKey.constData()));
-    QFile out(path + QStringLiteral(".sig"));
-    if (!out.open(QIODevice::WriteOnly) || out.write(signature) != signature.size())
-        return fail("The signature cannot be written.");
+    QFile out(QFileInfo(archivePath).dir().filePath(QString::fromLatin1(updates::manifestName)));
+    if (!out.open(QIODevice::WriteOnly) || out.write(signedManifest) != signedManifest.size())
+        return fail("The manifest cannot be written.");
+    std::printf("%s\n", qPrintable(out.fileName()));
     return 0;
 }
 
@@ -64,7 +71,7 @@ int main(int argc, char *argv[])
         return fail("libsodium cannot be initialised.");
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--new-key"))
         return makeKeyPair(arguments.at(2));
-    if (arguments.size() == 3)
-        return signFile(arguments.at(1), arguments.at(2));
-    return fail("usage: thalassix-update-sign --new-key KEYFILE | KEYFILE FILE");
+    if (arguments.size() == 4)
+        return signArchive(arguments.at(1), arguments.at(2), arguments.at(3));
+    return fail("usage: thalassix-update-sign --new-key KEYFILE | KEYFILE ARCHIVE PROGRAM");
 }

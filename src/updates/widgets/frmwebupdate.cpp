@@ -15,10 +15,10 @@
 
 namespace updates {
 
-TfrmWebUpdate::TfrmWebUpdate(TFtpSource source, QByteArray publicKey, TUpdateFolders folders,
-                             QWidget *parent)
-    : QDialog(parent), m_source(std::move(source)), m_publicKey(std::move(publicKey)),
-      m_folders(std::move(folders))
+TfrmWebUpdate::TfrmWebUpdate(TUpdateOffer offer, QByteArray publicKey, QString runningVersion,
+                             TUpdateFolders folders, QWidget *parent)
+    : QDialog(parent), m_offer(std::move(offer)), m_publicKey(std::move(publicKey)),
+      m_runningVersion(std::move(runningVersion)), m_folders(std::move(folders))
 {
     FormCreate();
     connect(cmdOK, &QPushButton::clicked, this, &TfrmWebUpdate::cmdOKClick);
@@ -91,7 +91,8 @@ void TfrmWebUpdate::cmdOKClick()
     // An archive that cannot be unpacked throws on to the application's error handler and
     // leaves the window open, to be closed from its title bar.
     const bool ok = fnDownloadUpdate(
-        m_source, m_publicKey, m_folders, [this](const QString &line) { addLine(line); },
+        m_offer, m_publicKey, m_runningVersion, m_folders,
+        [this](const QString &line) { addLine(line); },
         [this](qint64 done, qint64 total) { clFTPProgress(done, total); });
     busy.restore();
     if (ok)

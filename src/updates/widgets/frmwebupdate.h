@@ -1,6 +1,5 @@
 #pragma once
 
-#include "updates/ftpdownload.h"
 #include "updates/updatedownload.h"
 
 #include <QByteArray>
@@ -19,8 +18,8 @@ class TfrmWebUpdate : public QDialog
     Q_OBJECT
 
 public:
-    TfrmWebUpdate(TFtpSource source, QByteArray publicKey, TUpdateFolders folders,
-                  QWidget *parent = nullptr);
+    TfrmWebUpdate(TUpdateOffer offer, QByteArray publicKey, QString runningVersion,
+                  TUpdateFolders folders, QWidget *parent = nullptr);
 
     void cmdOKClick();
     void clFTPProgress(qint64 done, qint64 total);
@@ -34,8 +33,9 @@ private:
     void FormCreate();
     void addLine(const QString &line);
 
-    TFtpSource m_source;
+    TUpdateOffer m_offer;
     QByteArray m_publicKey;
+    QString m_runningVersion;
     TUpdateFolders m_folders;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/error.h"
 #include "platform_widgets/progressdialogparts.h"
 #include "sync/remoteconnection.h"
-#include "updates/signature.h"
+#include "updates/manifest.h"
 #include "updates/updatemessages.h"
 #include "updates/versioncheck.h"
 
@@ -66,14 +66,14 @@ void subRunUpdateCheck(foundation::Context &context, bool interactive, const TUp
     }
     if (!interactive && !context.dialogs->question(QString::fromLatin1(msgAskDownload)))
         return;
-    const auto source = fnNewerVersionSource();
-    if (!source) {
+    const auto offer = fnNewerVersionOffer();
+    if (!offer) {
         // The stored password can no longer be read: the check is told as failed.
         if (interactive)
             context.dialogs->error(QString::fromLatin1(msgCheckFailed));
         return;
     }
-    if (!check.showUpdateWindow(*source))
+    if (!check.showUpdateWindow(*offer))
         return;
     markLastUpdate(context);
     check.startLauncher(QDir(check.folders.pending)
@@ -92,8 +92,9 @@ TUpdateCheck fnProgramUpdateCheck(const QString &programFolder)
         // Whether it started is not examined: the next start tries the pending folder again.
         QProcess::startDetached(launcher, {folder});
     };
-    check.showUpdateWindow = [check](const TFtpSource &source) {
-        TfrmWebUpdate window(source, check.publicKey, check.folders, QApplication::activeWindow());
+    check.showUpdateWindow = [check](const TUpdateOffer &offer) {
+        TfrmWebUpdate window(offer, check.publicKey, fnRunningVersion(check.programFolder),
+                             check.folders, QApplication::activeWindow());
         return window.exec() == QDialog::Accepted;
     };
     return check;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "updates/ftpdownload.h"
 #include "updates/updatedownload.h"
 
 #include <QByteArray>
@@ -29,7 +28,7 @@ struct TUpdateCheck
     QByteArray publicKey;
     TLauncherStart startLauncher;
     // Shows the update window; true when it closed with OK.
-    std::function<bool(const TFtpSource &source)> showUpdateWindow;
+    std::function<bool(const TUpdateOffer &offer)> showUpdateWindow;
 };
 
 void subRunUpdateCheck(foundation::Context &context, bool interactive, const TUpdateCheck &check);
