@@ -66,8 +66,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.thalassix.org)
 # The libraries come from dpkg-shlibdeps (libqt6svg6 with the SVG reader among them); the
-# SQLite driver of the logbook is a plug-in that Qt loads at run time, so it is named.
+# database drivers are plug-ins that Qt loads at run time, so they are named, and TLS to
+# the internet logbook checks its certificate against the system's authorities.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, qt6-wayland")
 include(CPack)

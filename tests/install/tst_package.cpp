@@ -78,6 +78,8 @@ void TestPackage::packageDeclaresItsDependencies_data()
     QTest::newRow("Qt widgets, found in the executable") << "libqt6widgets6";
     QTest::newRow("Qt help, found in the executable") << "libqt6help6";
     QTest::newRow("SQLite driver, loaded at run time") << "libqt6sql6-sqlite";
+    QTest::newRow("PostgreSQL driver, loaded at run time") << "libqt6sql6-psql";
+    QTest::newRow("certificate authorities for TLS") << "ca-certificates";
     QTest::newRow("SVG pictures and their reader") << "libqt6svg6";
 }
 
