@@ -56,6 +56,7 @@ public:
     {
         return m_source->surfaceRanges(group);
     }
+    QVariant clearingInterval() const override { return m_source->clearingInterval(); }
 
 private:
     const engine::PlannerSource *m_source;
@@ -84,6 +85,7 @@ public:
     {
         return {{1.0, QStringLiteral("Y")}};
     }
+    QVariant clearingInterval() const override { return 1.0; }
 };
 
 struct DiveInput
@@ -386,35 +388,57 @@ void TestCalculators::cascadeAgreesWithEngine()
 
 void TestCalculators::diveOutsideTables_data()
 {
-    QTest::addColumn<int>("outside");
+    QTest::addColumn<QString>("firstGroup");
     QTest::addColumn<QList<DiveInput>>("dives");
+    QTest::addColumn<QList<int>>("problems");
+    const int none = int(engine::PlannerProblem::none);
+    const int outside = int(engine::PlannerProblem::outsideTables);
+    const int after = int(engine::PlannerProblem::afterOutsideDive);
     QTest::newRow("first dive below the deepest row")
-        << 0 << QList<DiveInput>{{0, 50.0, 10}, {60, 12.0, 40}, {60, 10.0, 30}};
+        << QString() << QList<DiveInput>{{0, 50.0, 10}, {60, 12.0, 40}, {60, 10.0, 30}}
+        << QList<int>{outside, after, after};
     QTest::newRow("second dive past its time")
-        << 1 << QList<DiveInput>{{0, 18.0, 30}, {60, 30.0, 60}, {60, 12.0, 30}};
+        << QString() << QList<DiveInput>{{0, 18.0, 30}, {60, 30.0, 60}, {60, 12.0, 30}}
+        << QList<int>{none, outside, after};
+    QTest::newRow("an interval past the tables' clearing one")
+        << QString() << QList<DiveInput>{{0, 50.0, 10}, {361, 12.0, 40}, {60, 10.0, 30}}
+        << QList<int>{outside, none, none};
+    QTest::newRow("a typed group past the tables' last")
+        << QStringLiteral("T") << insideTables
+        << QList<int>{int(engine::PlannerProblem::unknownGroup), after, after};
 }
 
-// The dive outside the tables warns and has no group out; the next one starts from an
-// empty group, as a first dive.
+// A dive outside the tables warns and has no group out; the dives after it, until an
+// interval the tables count as clearing, have no figures and say why.
 void TestCalculators::diveOutsideTables()
 {
-    QFETCH(int, outside);
+    QFETCH(QString, firstGroup);
     QFETCH(QList<DiveInput>, dives);
+    QFETCH(QList<int>, problems);
     Logbook logbook;
     TDivePlanner planner;
-    setDives(planner, QString(), dives);
+    setDives(planner, firstGroup, dives);
     planner.subCalculatePADIPlanner(tagGroup1);
 
-    for (int index = 0; index < TDivePlanner::diveCount; ++index)
-        QCOMPARE(planner.dive(index).warning, index == outside);
-    QVERIFY(planner.dive(outside).groupOut.isEmpty());
-    const PlannedDive &next = planner.dive(outside + 1);
-    const DiveInput &input = dives.at(outside + 1);
-    const engine::Metres depth = engine::Metres::fromValue(input.depth);
-    QVERIFY(next.group.isEmpty());
-    QVERIFY(next.groupIn.isEmpty());
-    QCOMPARE(next.ndl, std::optional<int>(engine::fnPlannerNDL(QString(), depth).minutes));
-    QCOMPARE(next.groupOut, engine::fnPlannerGroup(input.bottomTime, depth).group);
+    for (int index = 0; index < TDivePlanner::diveCount; ++index) {
+        const PlannedDive &dive = planner.dive(index);
+        const auto problem = engine::PlannerProblem(problems.at(index));
+        QCOMPARE(int(dive.problem), problems.at(index));
+        QCOMPARE(dive.warning, problem != engine::PlannerProblem::none);
+        if (dive.warning)
+            QVERIFY(dive.groupOut.isEmpty());
+        if (problem == engine::PlannerProblem::afterOutsideDive) {
+            QVERIFY(dive.groupIn.isEmpty());
+            QCOMPARE(dive.ndl, std::nullopt);
+        }
+    }
+    // A dive after the clearing interval is planned as a first dive.
+    if (problems.at(1) == int(engine::PlannerProblem::none)) {
+        const engine::Metres depth = engine::Metres::fromValue(dives.at(1).depth);
+        QVERIFY(planner.dive(1).groupIn.isEmpty());
+        QCOMPARE(planner.dive(1).groupOut,
+                 engine::fnPlannerGroup(dives.at(1).bottomTime, depth).group);
+    }
 }
 
 // Without a depth or a bottom time a dive is not planned: its group in carries on and a
@@ -549,7 +573,7 @@ void TestCalculators::firstGroupTakesOneUpperCaseLetter()
     // The group after a surface interval follows the letter at once.
     window.panPlanner->tmeSI[0]->setTime(QTime(0, 30));
     QCOMPARE(window.panPlanner->txtPGIn[0]->text(),
-             engine::fnPlannerGroupAfterSI(QStringLiteral("D"), 30 / 1440.0));
+             engine::fnPlannerGroupAfterSI(QStringLiteral("D"), 30 / 1440.0).group);
     QVERIFY(!window.panPlanner->txtPGIn[0]->text().isEmpty());
     QVERIFY(window.panPlanner->txtPG[1]->isReadOnly());
 }
@@ -577,10 +601,15 @@ void TestCalculators::plannerWindowShowsWarningAndCarriesGroups()
     QCOMPARE(planner.txtPG[2]->text(), QString());
     QCOMPARE(planner.lblWarning[1]->text(),
              QStringLiteral("This dive exceeds Dive Planner limits!"));
+    // The next dive is not planned as a clean one.
+    QVERIFY(planner.lblWarning[2]->isVisibleTo(&planner));
+    QCOMPARE(planner.lblWarning[2]->text(),
+             engine::fnPlannerProblemText(engine::PlannerProblem::afterOutsideDive));
 
     planner.spnDepth[1]->setValue(12);
     planner.spnBT[1]->setValue(20);
     QVERIFY(!planner.lblWarning[1]->isVisibleTo(&planner));
+    QVERIFY(!planner.lblWarning[2]->isVisibleTo(&planner));
     QCOMPARE(planner.txtPG[2]->text(), planner.txtPGOut[1]->text());
     QVERIFY(!planner.txtPG[2]->text().isEmpty());
 }
