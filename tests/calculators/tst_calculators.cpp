@@ -166,6 +166,8 @@ private Q_SLOTS:
     void numberText();
     void gasFormulas_data();
     void gasFormulas();
+    void oxygenWarning_data();
+    void oxygenWarning();
     void plannerGroup_data();
     void plannerGroup();
     void cascadeStartsAtChangedInput_data();
@@ -250,7 +252,10 @@ void TestCalculators::gasFormulas_data()
     QTest::newRow("D max without oxygen") << dmax << QList{0, 14} << "";
     QTest::newRow("EAD 32 %, 30 m") << ead << QList{32, 30} << "24.4";
     QTest::newRow("EAD air is the depth") << ead << QList{21, 30} << "30";
-    QTest::newRow("EAD at the surface") << ead << QList{32, 0} << "-1.4";
+    // A rich mix near the surface would give a depth above it: never a negative one.
+    QTest::newRow("EAD at the surface") << ead << QList{32, 0} << "0";
+    QTest::newRow("EAD oxygen at 5 m") << ead << QList{100, 5} << "0";
+    QTest::newRow("EAD 40 %, 2 m") << ead << QList{40, 2} << "0";
     QTest::newRow("PO2 32 %, 30 m") << po2 << QList{32, 30} << "1.28";
     QTest::newRow("PO2 air at the surface") << po2 << QList{21, 0} << "0.21";
     QTest::newRow("PO2 oxygen at the surface") << po2 << QList{100, 0} << "1.0";
@@ -272,6 +277,30 @@ void TestCalculators::gasFormulas()
         {QStringLiteral("PO2"), [](auto &v) { return fnPO2Text(v[0], v[1]); }},
     };
     QCOMPARE(formulas.value(formula)(inputs), expected);
+}
+
+void TestCalculators::oxygenWarning_data()
+{
+    QTest::addColumn<QList<int>>("inputs");
+    QTest::addColumn<int>("limitTenths"); // the limit passed; 0 for none
+    QTest::newRow("1.28 bar") << QList{32, 30} << 0;
+    QTest::newRow("1.4 bar itself") << QList{35, 30} << 0;
+    QTest::newRow("1.44 bar") << QList{36, 30} << 14;
+    QTest::newRow("1.6 bar itself") << QList{40, 30} << 14;
+    QTest::newRow("1.62 bar") << QList{54, 20} << 16;
+    QTest::newRow("oxygen at 10 m") << QList{100, 10} << 16;
+}
+
+void TestCalculators::oxygenWarning()
+{
+    QFETCH(QList<int>, inputs);
+    QFETCH(int, limitTenths);
+    const QString warning = fnPO2Warning(inputs[0], inputs[1]);
+    if (limitTenths == 0)
+        QCOMPARE(warning, QString());
+    else
+        QVERIFY2(warning.startsWith(QStringLiteral("Above %1 bar").arg(limitTenths / 10.0)),
+                 qPrintable(warning));
 }
 
 void TestCalculators::plannerGroup_data()
@@ -504,14 +533,17 @@ void TestCalculators::gasPanelsFollowTheirInputs_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QList<int>>("inputs");
     QTest::addColumn<QString>("result");
-    QTest::newRow("SAC") << 1 << QList{150, 12, 20, 40} << "15";
-    QTest::newRow("SAC without bottom time") << 1 << QList{150, 12, 20, 0} << "";
-    QTest::newRow("GVR") << 2 << QList{40, 15, 20} << "1800";
-    QTest::newRow("TG") << 3 << QList{1800, 33} << "2687";
-    QTest::newRow("AGS") << 4 << QList{11, 210} << "2310";
-    QTest::newRow("D max") << 7 << QList{36, 14} << "28.9";
-    QTest::newRow("EAD") << 8 << QList{36, 25} << "18.4";
-    QTest::newRow("PO2") << 9 << QList{36, 25} << "1.26";
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("SAC") << 1 << QList{150, 12, 20, 40} << "15" << false;
+    QTest::newRow("SAC without bottom time") << 1 << QList{150, 12, 20, 0} << "" << false;
+    QTest::newRow("GVR") << 2 << QList{40, 15, 20} << "1800" << false;
+    QTest::newRow("TG") << 3 << QList{1800, 33} << "2687" << false;
+    QTest::newRow("AGS") << 4 << QList{11, 210} << "2310" << false;
+    QTest::newRow("D max") << 7 << QList{36, 14} << "28.9" << false;
+    QTest::newRow("EAD") << 8 << QList{36, 25} << "18.4" << false;
+    QTest::newRow("PO2") << 9 << QList{36, 25} << "1.26" << false;
+    QTest::newRow("PO2 past 1.4 bar") << 9 << QList{36, 30} << "1.44" << true;
+    QTest::newRow("PO2 past 1.6 bar") << 9 << QList{40, 40} << "2.0" << true;
 }
 
 // Each input changed in turn, the result follows at once.
@@ -520,6 +552,7 @@ void TestCalculators::gasPanelsFollowTheirInputs()
     QFETCH(int, id);
     QFETCH(QList<int>, inputs);
     QFETCH(QString, result);
+    QFETCH(bool, warns);
     Logbook logbook;
     TfrmCalculators &window = logbook.window();
     chooseCalculator(window, *logbook.db.data->qryCalculator, id);
@@ -533,6 +566,8 @@ void TestCalculators::gasPanelsFollowTheirInputs()
     }
     QCOMPARE(panel->result()->text(), result);
     QVERIFY(panel->result()->isReadOnly());
+    QCOMPARE(panel->warning()->isVisibleTo(panel), warns);
+    QCOMPARE(panel->warning()->text().isEmpty(), !warns);
 }
 
 // Every input at either end of its range, with the others at theirs, gives a number or
