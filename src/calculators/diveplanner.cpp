@@ -54,7 +54,8 @@ void TDivePlanner::subPlanGroupIn(PlannedDive &dive) const
             dive.problem = engine::PlannerProblem::afterOutsideDive;
         return;
     }
-    const engine::GroupLookup groupIn = engine::fnPlannerGroupAfterSI(dive.group, interval, m_source);
+    const engine::GroupLookup groupIn =
+        engine::fnPlannerGroupAfterSI(dive.group, interval, m_source);
     dive.groupIn = groupIn.group;
     if (!dive.group.isEmpty() && groupIn.notFound)
         dive.problem = engine::PlannerProblem::unknownGroup;

@@ -65,9 +65,10 @@ ChainStart fromFirstDive()
 ChainStart afterDive(int number)
 {
     QSqlQuery reference = foundation::fnLocalRows(
-        QStringLiteral("SELECT Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_PG_Out, "
-                       "Log_Bottom_Time_TD, Log_PG_Error FROM tblLog WHERE %1 AND Log_Dive_Number = :number "
-                       "ORDER BY %2 LIMIT 1")
+        QStringLiteral(
+            "SELECT Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_PG_Out, "
+            "Log_Bottom_Time_TD, Log_PG_Error FROM tblLog WHERE %1 AND Log_Dive_Number = :number "
+            "ORDER BY %2 LIMIT 1")
             .arg(liveDives, diveOrder),
         {{QStringLiteral("number"), number}});
     if (!reference.next())

@@ -76,9 +76,9 @@ void TfrmLogEntry::subRecalc()
                       platform::daytime::fromMinutes(previous.value(3).toInt());
     }
 
-    const engine::PlannerStep step = engine::subPlannerStep(
-        previousGroup, dive.bottomTime, previousEnd, dive.date, dive.timeIn, dive.depth,
-        engine::PlannerQueries(), previousDive);
+    const engine::PlannerStep step =
+        engine::subPlannerStep(previousGroup, dive.bottomTime, previousEnd, dive.date, dive.timeIn,
+                               dive.depth, engine::PlannerQueries(), previousDive);
     m_log.setValue(QStringLiteral("Log_Bottom_Time_TD"), previousTotal + dive.bottomTime);
     m_log.setValue(QStringLiteral("Log_PG_Out_Last_Dive"), groupText(step.previousGroup));
     m_log.setValue(QStringLiteral("Log_SI"), step.surfaceInterval);

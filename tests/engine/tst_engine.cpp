@@ -178,9 +178,9 @@ void recalculateDiveByDive(int referenceDive)
         const double timeIn = dive[2].toDouble();
         const int bottomTime = dive[3].toInt();
         const Metres depth = Metres::fromValue(dive[4]);
-        const engine::PlannerStep step = engine::subPlannerStep(
-            previousGroup, bottomTime, previousEnd, date, timeIn, depth, engine::PlannerQueries(),
-            previous);
+        const engine::PlannerStep step =
+            engine::subPlannerStep(previousGroup, bottomTime, previousEnd, date, timeIn, depth,
+                                   engine::PlannerQueries(), previous);
         total += bottomTime;
         engine::TLastTenDives history;
         history.Load(timeIn, date);
@@ -208,8 +208,8 @@ void recalculateDiveByDive(int referenceDive)
                    .arg(assignments.join(QStringLiteral(", "))),
                values);
         previousGroup = step.groupOut;
-        previous = step.error ? engine::PreviousDive::outsideTables
-                              : engine::PreviousDive::withinTables;
+        previous =
+            step.error ? engine::PreviousDive::outsideTables : engine::PreviousDive::withinTables;
         previousEnd = date + timeIn + daytime::fromMinutes(bottomTime);
     }
 }

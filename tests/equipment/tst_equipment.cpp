@@ -98,19 +98,6 @@ void addService(int seq, int equipmentSeq, const QDate &date, const QString &com
          {QStringLiteral("c"), company}}));
 }
 
-// The date as the diver types it in this locale, day, month and year in the locale's order;
-// any numbers, so that dates that do not exist can be typed too.
-QString typedDate(int day, int month, int year)
-{
-    const platform::TDateFormat format = platform::fnDateFormat(QLocale());
-    QStringList parts;
-    for (const QString &piece : format.pieces)
-        parts.append(QString::number(piece.startsWith(QLatin1Char('D'))   ? day
-                                     : piece.startsWith(QLatin1Char('M')) ? month
-                                                                          : year));
-    return parts.join(format.separator);
-}
-
 void typeDate(platform::TDateEdit *edit, const QString &text)
 {
     edit->setText(text);
@@ -264,11 +251,18 @@ void TestEquipment::newItemNumber_data()
 {
     QTest::addColumn<QList<int>>("existing");
     QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<QList<int>>("orphanServices");
     QTest::addColumn<int>("expected");
-    QTest::newRow("empty table") << QList<int>{} << QList<int>{} << 1;
-    QTest::newRow("largest + 1") << QList<int>{1, 2, 7} << QList<int>{} << 8;
-    QTest::newRow("deleted at the top is reused") << QList<int>{1, 2, 3} << QList<int>{3} << 3;
-    QTest::newRow("gaps stay") << QList<int>{1, 2, 3} << QList<int>{2} << 4;
+    const QList<int> none;
+    QTest::newRow("empty table") << none << none << none << 1;
+    QTest::newRow("largest + 1") << QList<int>{1, 2, 7} << none << none << 8;
+    QTest::newRow("deleted at the top is reused")
+        << QList<int>{1, 2, 3} << QList<int>{3} << none << 3;
+    QTest::newRow("gaps stay") << QList<int>{1, 2, 3} << QList<int>{2} << none << 4;
+    // Services an older logbook kept of a deleted item still own its number.
+    QTest::newRow("services of a deleted item at the top")
+        << QList<int>{1, 2} << none << QList<int>{3} << 4;
+    QTest::newRow("services of a deleted item, empty table") << none << none << QList<int>{5} << 6;
 }
 
 void TestEquipment::newItemNumber()
@@ -380,8 +374,7 @@ void TestEquipment::textsHeldToColumnWidths()
     typeDate(service.txtService_Date, typedDate(2, 4, 2023));
     service.txtService_Notes->insertPlainText(longNotes);
     service.cmdSaveClick();
-    QCOMPARE(scalar(QStringLiteral("SELECT Service_Notes FROM tblService")).toString(),
-             longNotes);
+    QCOMPARE(scalar(QStringLiteral("SELECT Service_Notes FROM tblService")).toString(), longNotes);
 }
 
 void TestEquipment::datesAcceptOnlyRealDates_data()

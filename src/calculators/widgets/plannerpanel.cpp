@@ -162,8 +162,8 @@ void TPlannerPanel::buildDive(int dive, QGridLayout *grid)
     imgWarning[dive]->setObjectName(QStringLiteral("imgWarning") + number);
     imgWarning[dive]->setPixmap(
         style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(warningSize, warningSize));
-    lblWarning[dive] = new QLabel(
-        engine::fnPlannerProblemText(engine::PlannerProblem::outsideTables), warning);
+    lblWarning[dive] =
+        new QLabel(engine::fnPlannerProblemText(engine::PlannerProblem::outsideTables), warning);
     lblWarning[dive]->setObjectName(QStringLiteral("lblWarning") + number);
     QFont bold = lblWarning[dive]->font();
     bold.setBold(true);
