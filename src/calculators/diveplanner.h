@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/metres.h"
+#include "engine/planner.h"
 #include "engine/plannersource.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ namespace calculators {
 struct PlannedDive
 {
     QString group;           // the previous dive's group: typed for dive 1, carried for later dives
+    engine::PreviousDive previous = engine::PreviousDive::withinTables; // carried as well
     int surfaceInterval = 0; // minutes since the previous dive
     engine::Metres depth;
     int bottomTime = 0; // minutes
@@ -21,7 +23,8 @@ struct PlannedDive
     QString groupIn;
     std::optional<int> ndl; // none when the tables have no limit for the dive
     QString groupOut;
-    bool warning = false; // the dive lies outside the tables
+    bool warning = false; // the dive has no sound figures; problem says why
+    engine::PlannerProblem problem = engine::PlannerProblem::none;
 };
 
 // The planner inputs by tag, in the order the cascade runs through them.
@@ -58,6 +61,7 @@ public:
     void subCalculatePADIPlanner(int tag);
 
 private:
+    void subPlanGroupIn(PlannedDive &dive) const;
     void subPlanGroupOut(PlannedDive &dive) const;
 
     engine::PlannerQueries m_queries;

@@ -3,6 +3,8 @@
 #include "engine/airconsumption.h"
 #include "numbertext.h"
 
+#include <algorithm>
+
 namespace calculators {
 
 namespace {
@@ -58,12 +60,25 @@ QString fnDMaxText(int o2Percent, int limitTenths)
 
 QString fnEADText(int o2Percent, int depth)
 {
-    return upToOneDecimal((1.0 - o2Percent / 100.0) * (depth + 10.0) / 0.79 - 10.0);
+    return upToOneDecimal(std::max(0.0, (1.0 - o2Percent / 100.0) * (depth + 10.0) / 0.79 - 10.0));
 }
 
 QString fnPO2Text(int o2Percent, int depth)
 {
     return fnNumberText(ambientPressure(depth) * (o2Percent / 100.0), 1, 2);
+}
+
+QString fnPO2Warning(int o2Percent, int depth)
+{
+    // In thousandths of a bar, so that 1.4 and 1.6 themselves do not warn.
+    const int thousandths = (depth + 10) * o2Percent;
+    if (thousandths > 1600)
+        return QStringLiteral("Above 1.6 bar: the oxygen limit of any dive. Choose a shallower "
+                              "depth or a leaner mix.");
+    if (thousandths > 1400)
+        return QStringLiteral("Above 1.4 bar: past the oxygen limit for the working part of a "
+                              "dive.");
+    return {};
 }
 
 } // namespace calculators

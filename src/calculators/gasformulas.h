@@ -19,9 +19,12 @@ QString fnAGSText(int tankVolume, int barUsed);
 // Maximum depth of a mix for an oxygen partial-pressure limit in tenths of a bar (14 or
 // 16); empty without oxygen.
 QString fnDMaxText(int o2Percent, int limitTenths);
-// Equivalent air depth of a mix at a depth.
+// Equivalent air depth of a mix at a depth; 0 where the mix would give a depth above
+// the surface.
 QString fnEADText(int o2Percent, int depth);
 // Oxygen partial pressure of a mix at a depth, bar.
 QString fnPO2Text(int o2Percent, int depth);
+// The warning for an oxygen partial pressure above 1.4 or 1.6 bar; empty up to 1.4.
+QString fnPO2Warning(int o2Percent, int depth);
 
 } // namespace calculators

@@ -48,7 +48,7 @@ QString fnCurrentLevel()
         "INNER JOIN tblOrganisation "
         "ON tblOrganisation.Organisation_ID = tblQualification.Organisation_ID "
         "WHERE tblQualification.Qualification_Level <> 0 "
-        "ORDER BY DiverQualification_Certificate_Date DESC LIMIT 1"));
+        "ORDER BY Qualification_Order DESC, DiverQualification_Certificate_Date DESC LIMIT 1"));
     if (!level.next())
         return QStringLiteral(" ");
     return level.value(0).toString() + QLatin1Char(' ') + level.value(1).toString();

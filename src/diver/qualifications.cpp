@@ -34,30 +34,15 @@ int fnOrganisationId(const QString &code)
 QStringList fnOfferedQualifications(int organisationId, bool levelCourses)
 {
     QStringList names;
-    const QVariantMap organisation{{QStringLiteral("organisation"), organisationId}};
-    if (levelCourses) {
-        const int highestHeld = foundation::fnLocalInteger(
-            QStringLiteral("SELECT MAX(Qualification_Order) FROM tblDiverQualification "
-                           "INNER JOIN tblQualification ON tblQualification.Qualification_ID = "
-                           "tblDiverQualification.Qualification_ID "
-                           "WHERE Organisation_ID = :organisation AND Qualification_Level <> 0"),
-            organisation);
-        foundation::subFillList(
-            QStringLiteral("SELECT Qualification_Name FROM tblQualification "
-                           "WHERE Organisation_ID = :organisation AND Qualification_Level <> 0 "
-                           "AND Qualification_Order > :highest ORDER BY Qualification_Order"),
-            names,
-            {{QStringLiteral("organisation"), organisationId},
-             {QStringLiteral("highest"), highestHeld}});
-    } else {
-        foundation::subFillList(
-            QStringLiteral("SELECT Qualification_Name FROM tblQualification "
-                           "WHERE Organisation_ID = :organisation AND Qualification_Level = 0 "
-                           "AND Qualification_ID NOT IN "
-                           "(SELECT Qualification_ID FROM tblDiverQualification) "
-                           "ORDER BY Qualification_Order"),
-            names, organisation);
-    }
+    foundation::subFillList(
+        QStringLiteral("SELECT Qualification_Name FROM tblQualification "
+                       "WHERE Organisation_ID = :organisation AND Qualification_Level = :level "
+                       "AND Qualification_ID NOT IN "
+                       "(SELECT Qualification_ID FROM tblDiverQualification) "
+                       "ORDER BY Qualification_Order"),
+        names,
+        {{QStringLiteral("organisation"), organisationId},
+         {QStringLiteral("level"), levelCourses ? 1 : 0}});
     return names;
 }
 
@@ -80,6 +65,20 @@ TQualificationName fnQualificationName(int qualificationId)
     if (!row.next())
         return {};
     return {row.value(0).toString(), row.value(1).toString()};
+}
+
+QString fnCertificateDateProblem(const QString &typed, const QDate &date, const QDate &today)
+{
+    if (!date.isValid() && !typed.trimmed().isEmpty())
+        return QStringLiteral("Certificate date \"%1\" is not a date. Please enter a real "
+                              "certificate date.")
+            .arg(typed.trimmed());
+    if (!date.isValid())
+        return QStringLiteral("Please enter certificate date.");
+    if (date > today)
+        return QStringLiteral("Certificate date cannot be in the future. Please enter the date "
+                              "of the certificate.");
+    return {};
 }
 
 void subSaveQualification(platform::DataSet &record, double changeTime)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +16,8 @@ QStringList fnActiveOrganisationCodes();
 // The Organisation_ID of the organisation with this code; 0 when there is none.
 int fnOrganisationId(const QString &code);
 
-// What the diver may add from one organisation: for level courses the levels above the
-// highest one held there, for speciality courses those not held yet; by their order.
+// What the diver may add from one organisation: the level or speciality courses not held
+// yet, by their order. Courses may be recorded in any order.
 QStringList fnOfferedQualifications(int organisationId, bool levelCourses);
 
 // The Qualification_ID of the organisation's qualification with this name; 0 when none.
@@ -29,6 +30,10 @@ struct TQualificationName
     QString qualificationName;
 };
 TQualificationName fnQualificationName(int qualificationId);
+
+// Why the certificate date in the editor cannot be saved, in the program's words; empty
+// when it can. `typed` is the editor's text, `date` the date it makes (invalid for none).
+QString fnCertificateDateProblem(const QString &typed, const QDate &date, const QDate &today);
 
 // Stores the qualification being edited or added in `record` with the change time and
 // moves the registry stamp of tblDiverQualification with it, both or neither. A failed

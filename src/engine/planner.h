@@ -35,8 +35,28 @@ MinutesLookup fnPlannerRNT(const QString &group, Metres depth,
 MinutesLookup fnPlannerNDL(const QString &group, Metres depth,
                            const PlannerSource &source = PlannerQueries());
 // The group after a surface interval (days); empty once the diver counts as clear.
-QString fnPlannerGroupAfterSI(const QString &group, double surfaceInterval,
-                              const PlannerSource &source = PlannerQueries());
+// A group the surface-interval table does not hold is not found, never clear.
+GroupLookup fnPlannerGroupAfterSI(const QString &group, double surfaceInterval,
+                                  const PlannerSource &source = PlannerQueries());
+
+// Whether a surface interval (days) after a dive outside the tables is long enough
+// for the tables to count the diver as clear.
+bool fnPlannerClearsOutsideDive(double surfaceInterval,
+                                const PlannerSource &source = PlannerQueries());
+
+// Why a dive has no sound planner figures.
+enum class PlannerProblem {
+    none,
+    outsideTables,    // the dive itself lies outside the tables
+    afterOutsideDive, // an earlier dive outside the tables has not cleared yet
+    unknownGroup      // the group it starts from is not in the tables
+};
+
+// The reason in the program's words; empty for none.
+QString fnPlannerProblemText(PlannerProblem problem);
+
+// Whether the dive before this one lay outside the tables.
+enum class PreviousDive { withinTables, outsideTables };
 
 // The planner figures of one dive of a chain.
 struct PlannerStep
@@ -48,12 +68,15 @@ struct PlannerStep
     int tbt = 0;
     QString groupOut;
     int ndl = 0;
-    bool error = false;
+    bool error = false; // set whenever problem is not none
+    PlannerProblem problem = PlannerProblem::none;
 };
 
-// `previousEnd` is the previous dive's date + time-in + bottom time, in days.
+// `previousEnd` is the previous dive's date + time-in + bottom time, in days. After a
+// dive outside the tables, a dive before the interval clears gets no figures.
 PlannerStep subPlannerStep(const QString &previousGroup, int bottomTime, double previousEnd,
                            double date, double timeIn, Metres depth,
-                           const PlannerSource &source = PlannerQueries());
+                           const PlannerSource &source = PlannerQueries(),
+                           PreviousDive previous = PreviousDive::withinTables);
 
 } // namespace engine

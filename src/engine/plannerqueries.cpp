@@ -77,4 +77,10 @@ QVector<SurfaceRange> PlannerQueries::surfaceRanges(const QString &group) const
     return ranges;
 }
 
+QVariant PlannerQueries::clearingInterval() const
+{
+    return firstValue(QStringLiteral("SELECT MAX(PlannerSI_Time_To) FROM tblPlannerSI"))
+        .value_or(QVariant());
+}
+
 } // namespace engine

@@ -35,6 +35,8 @@ public:
     virtual std::optional<QVariant> repetitiveLimit(qint64 depth, const QString &group) const = 0;
     // The tblPlannerSI rows of a group at surfacing, by PlannerSI_Time_To.
     virtual QVector<SurfaceRange> surfaceRanges(const QString &group) const = 0;
+    // The largest PlannerSI_Time_To (days): a longer interval clears every group.
+    virtual QVariant clearingInterval() const = 0;
 };
 
 // Reads the tables with one short-lived query per lookup.
@@ -46,6 +48,7 @@ public:
     std::optional<QVariant> residualNitrogenTime(qint64 depth, const QString &group) const override;
     std::optional<QVariant> repetitiveLimit(qint64 depth, const QString &group) const override;
     QVector<SurfaceRange> surfaceRanges(const QString &group) const override;
+    QVariant clearingInterval() const override;
 };
 
 } // namespace engine

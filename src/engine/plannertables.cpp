@@ -37,8 +37,10 @@ PlannerTables PlannerTables::load()
     QSqlQuery surface = foundation::fnLocalRows(
         QStringLiteral("SELECT PlannerSI_PG_Out, PlannerSI_Time_To, PlannerSI_PG FROM tblPlannerSI "
                        "WHERE PlannerSI_PG_Out IS NOT NULL ORDER BY PlannerSI_Time_To"));
-    while (surface.next())
+    while (surface.next()) {
         tables.m_surface[surface.value(0).toString()].append({surface.value(1), surface.value(2)});
+        tables.m_clearingInterval = surface.value(1); // rows ascend by time
+    }
     return tables;
 }
 
@@ -95,6 +97,11 @@ std::optional<QVariant> PlannerTables::repetitiveLimit(qint64 depth, const QStri
 QVector<SurfaceRange> PlannerTables::surfaceRanges(const QString &group) const
 {
     return m_surface.value(group);
+}
+
+QVariant PlannerTables::clearingInterval() const
+{
+    return m_clearingInterval;
 }
 
 } // namespace engine

@@ -23,6 +23,7 @@ public:
     std::optional<QVariant> residualNitrogenTime(qint64 depth, const QString &group) const override;
     std::optional<QVariant> repetitiveLimit(qint64 depth, const QString &group) const override;
     QVector<SurfaceRange> surfaceRanges(const QString &group) const override;
+    QVariant clearingInterval() const override;
 
 private:
     struct GroupRow
@@ -46,6 +47,7 @@ private:
     std::vector<double> m_longestFrom; // largest time from each group row on
     std::vector<RepeatRow> m_repeats;  // by depth, then group
     QHash<QString, QVector<SurfaceRange>> m_surface;
+    QVariant m_clearingInterval;
 };
 
 } // namespace engine

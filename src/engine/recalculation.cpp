@@ -38,10 +38,16 @@ QVariant groupValue(const QString &group)
     return group.isNull() ? QStringLiteral("") : group;
 }
 
+PreviousDive previousDive(bool plannerError)
+{
+    return plannerError ? PreviousDive::outsideTables : PreviousDive::withinTables;
+}
+
 // Where a recalculation starts: the chain and total so far, and which dives follow.
 struct ChainStart
 {
     QString previousGroup;
+    PreviousDive previous = PreviousDive::withinTables;
     double previousEnd = 0.0;
     int total = 0;
     QString divesAfter; // condition on live dives
@@ -59,15 +65,17 @@ ChainStart fromFirstDive()
 ChainStart afterDive(int number)
 {
     QSqlQuery reference = foundation::fnLocalRows(
-        QStringLiteral("SELECT Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_PG_Out, "
-                       "Log_Bottom_Time_TD FROM tblLog WHERE %1 AND Log_Dive_Number = :number "
-                       "ORDER BY %2 LIMIT 1")
+        QStringLiteral(
+            "SELECT Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_PG_Out, "
+            "Log_Bottom_Time_TD, Log_PG_Error FROM tblLog WHERE %1 AND Log_Dive_Number = :number "
+            "ORDER BY %2 LIMIT 1")
             .arg(liveDives, diveOrder),
         {{QStringLiteral("number"), number}});
     if (!reference.next())
         return fromFirstDive();
     ChainStart start;
     start.previousGroup = reference.value(3).toString();
+    start.previous = previousDive(reference.value(5).toBool());
     start.previousEnd = diveEnd(reference.value(0).toDouble(), reference.value(1).toDouble(),
                                 reference.value(2).toInt());
     start.total = reference.value(4).toInt();
@@ -120,7 +128,7 @@ void walkLogbook(ChainStart chain)
         const int bottomTime = dives.value(3).toInt();
         const Metres depth = Metres::fromValue(dives.value(4));
         const PlannerStep step = subPlannerStep(chain.previousGroup, bottomTime, chain.previousEnd,
-                                                date, timeIn, depth, planner);
+                                                date, timeIn, depth, planner, chain.previous);
         chain.total += bottomTime;
         const AirHistory::Figures recent = history.before(date, timeIn);
         const int air =
@@ -139,6 +147,7 @@ void walkLogbook(ChainStart chain)
         update.exec();
         history.add(date, timeIn, air);
         chain.previousGroup = step.groupOut;
+        chain.previous = previousDive(step.error);
         chain.previousEnd = diveEnd(date, timeIn, bottomTime);
         progress.step();
     }

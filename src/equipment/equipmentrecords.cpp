@@ -1,5 +1,6 @@
 #include "equipmentrecords.h"
 
+#include "engine/batchtransaction.h"
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
 #include "foundation/schema.h"
@@ -25,8 +26,11 @@ void subDelete(const QString &sql, const QString &key, int value, const QString 
 
 int fnNextEquipmentSeq()
 {
-    return foundation::fnLocalInteger(
-               QStringLiteral("SELECT MAX(Equipment_Seq) FROM tblEquipment")) +
+    // Services left by an older logbook still name their item: a new item must not
+    // take over their history.
+    return foundation::fnLocalInteger(QStringLiteral(
+               "SELECT MAX(COALESCE((SELECT MAX(Equipment_Seq) FROM tblEquipment), 0), "
+               "COALESCE((SELECT MAX(Equipment_Seq) FROM tblService), 0))")) +
            1;
 }
 
@@ -88,8 +92,12 @@ void subPostEquipment(platform::DataSet &item)
 
 void subDeleteEquipment(int seq)
 {
+    engine::BatchTransaction transaction;
+    subDelete(QStringLiteral("DELETE FROM tblService WHERE Equipment_Seq = :Equipment_Seq"),
+              equipmentSeq, seq, QStringLiteral("equipment"));
     subDelete(QStringLiteral("DELETE FROM tblEquipment WHERE Equipment_Seq = :Equipment_Seq"),
               equipmentSeq, seq, QStringLiteral("equipment"));
+    transaction.commit();
 }
 
 void subOpenService(foundation::TfrmData &data, int equipment, int seq)

@@ -11,7 +11,8 @@ class DataSet;
 }
 
 // The rows behind the equipment windows: items in tblEquipment and their services in
-// tblService, numbered by the program as the largest number + 1.
+// tblService, numbered by the program as the largest number + 1 (for items, the largest
+// that any item or service holds).
 namespace equipment {
 
 int fnNextEquipmentSeq();
@@ -34,8 +35,8 @@ bool fnEquipmentNameMissing(const platform::DataSet &item);
 // Saves the item when it was changed or is new; nothing otherwise.
 void subPostEquipment(platform::DataSet &item);
 
-// Deletes an item. Its services stay in tblService. Throws platform::DbError when the
-// database refuses.
+// Deletes an item with its services, in one transaction. Throws platform::DbError when
+// the database refuses.
 void subDeleteEquipment(int equipmentSeq);
 
 // Puts a service of an item into qryService: an existing one (serviceSeq not 0) in edit

@@ -308,7 +308,7 @@ QVector<Table> buildTables()
                text("Equipment_Make_Model", 100), text("Equipment_Serial_Number", 50),
                text("Equipment_Size", 50), text("Equipment_Purchased_From", 100),
                date("Equipment_Purchase_Date"), date("Equipment_Warranty_Expiry"),
-               date("Equipment_Next_Service"), text("Equipment_Notes", 255),
+               date("Equipment_Next_Service"), note("Equipment_Notes"),
                withDefault(lng("Remind_Seq"), "0")},
               {"Equipment_Seq"},
               {},
@@ -317,7 +317,7 @@ QVector<Table> buildTables()
               0});
     t.append({"tblService",
               {lng("Service_Seq"), lng("Equipment_Seq"), date("Service_Date"),
-               text("Service_Company", 100), text("Service_Notes", 255)},
+               text("Service_Company", 100), note("Service_Notes")},
               {"Service_Seq"},
               {},
               false,

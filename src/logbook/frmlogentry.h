@@ -157,6 +157,7 @@ public:
 
     QGroupBox *grpPlanner = nullptr;
     QWidget *panError = nullptr;
+    QLabel *lblError = nullptr;
 
     QPushButton *cmdHelp = nullptr;
     QPushButton *cmdPrint = nullptr;

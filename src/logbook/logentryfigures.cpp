@@ -53,7 +53,7 @@ void TfrmLogEntry::subRecalc()
     // The dive itself, as stored before this edit, is never its own previous dive.
     QSqlQuery previous = foundation::fnLocalRows(
         QStringLiteral("SELECT Log_Seq, Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_PG_Out, "
-                       "Log_Bottom_Time_TD FROM tblLog WHERE (Log_Sync_Status <> 3) "
+                       "Log_Bottom_Time_TD, Log_PG_Error FROM tblLog WHERE (Log_Sync_Status <> 3) "
                        "AND ((Log_Date < :Log_Date_1) OR ((Log_Date = :Log_Date_2) "
                        "AND (Log_Dive_Time_In < :Log_Dive_Time_In))) AND Log_Seq <> :Log_Seq "
                        "ORDER BY Log_Date DESC, Log_Dive_Time_In DESC LIMIT 1"),
@@ -62,19 +62,23 @@ void TfrmLogEntry::subRecalc()
          {QStringLiteral("Log_Dive_Time_In"), dive.timeIn},
          {QStringLiteral("Log_Seq"), m_log.value(QStringLiteral("Log_Seq")).toInt()}});
     QString previousGroup;
+    engine::PreviousDive previousDive = engine::PreviousDive::withinTables;
     int previousTotal = 0;
     double previousEnd = 0.0;
     if (!previous.next()) {
         previousTotal = fnPreviousBottomTime(); // the first dive starts the diver's total
     } else {
         previousGroup = previous.value(4).toString();
+        if (previous.value(6).toBool())
+            previousDive = engine::PreviousDive::outsideTables;
         previousTotal = previous.value(5).toInt();
         previousEnd = previous.value(1).toDouble() + previous.value(2).toDouble() +
                       platform::daytime::fromMinutes(previous.value(3).toInt());
     }
 
-    const engine::PlannerStep step = engine::subPlannerStep(
-        previousGroup, dive.bottomTime, previousEnd, dive.date, dive.timeIn, dive.depth);
+    const engine::PlannerStep step =
+        engine::subPlannerStep(previousGroup, dive.bottomTime, previousEnd, dive.date, dive.timeIn,
+                               dive.depth, engine::PlannerQueries(), previousDive);
     m_log.setValue(QStringLiteral("Log_Bottom_Time_TD"), previousTotal + dive.bottomTime);
     m_log.setValue(QStringLiteral("Log_PG_Out_Last_Dive"), groupText(step.previousGroup));
     m_log.setValue(QStringLiteral("Log_SI"), step.surfaceInterval);
@@ -85,6 +89,7 @@ void TfrmLogEntry::subRecalc()
     m_log.setValue(QStringLiteral("Log_NDL"), step.ndl);
     m_log.setValue(QStringLiteral("Log_PG_Error"), step.error ? 1 : 0);
     m_log.setValue(QStringLiteral("Log_Air_Consumption"), fnThisDiveAirConsumption());
+    lblError->setText(engine::fnPlannerProblemText(step.problem));
     panError->setVisible(step.error);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/helptopics.h"
 
 #include "conditionpictures.h"
+#include "engine/planner.h"
 #include "foundation/schema.h"
 #include "gearfigure.h"
 #include "locations/widgets/spiralimagecontrol.h"
@@ -538,7 +539,9 @@ void TfrmLogEntry::buildPlanner()
     auto *icon = new QLabel;
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
     notice->addWidget(icon);
-    notice->addWidget(new QLabel(QStringLiteral("This dive exceeds Dive Planner limits!")));
+    lblError = new QLabel(engine::fnPlannerProblemText(engine::PlannerProblem::outsideTables));
+    lblError->setWordWrap(true);
+    notice->addWidget(lblError, 1);
     panError->setVisible(false);
     layout->addWidget(panError);
     grpPlanner->adjustSize();

@@ -56,6 +56,7 @@ public:
     {
         return m_source->surfaceRanges(group);
     }
+    QVariant clearingInterval() const override { return m_source->clearingInterval(); }
 
 private:
     const engine::PlannerSource *m_source;
@@ -84,6 +85,7 @@ public:
     {
         return {{1.0, QStringLiteral("Y")}};
     }
+    QVariant clearingInterval() const override { return 1.0; }
 };
 
 struct DiveInput
@@ -164,6 +166,8 @@ private Q_SLOTS:
     void numberText();
     void gasFormulas_data();
     void gasFormulas();
+    void oxygenWarning_data();
+    void oxygenWarning();
     void plannerGroup_data();
     void plannerGroup();
     void cascadeStartsAtChangedInput_data();
@@ -248,7 +252,10 @@ void TestCalculators::gasFormulas_data()
     QTest::newRow("D max without oxygen") << dmax << QList{0, 14} << "";
     QTest::newRow("EAD 32 %, 30 m") << ead << QList{32, 30} << "24.4";
     QTest::newRow("EAD air is the depth") << ead << QList{21, 30} << "30";
-    QTest::newRow("EAD at the surface") << ead << QList{32, 0} << "-1.4";
+    // A rich mix near the surface would give a depth above it: never a negative one.
+    QTest::newRow("EAD at the surface") << ead << QList{32, 0} << "0";
+    QTest::newRow("EAD oxygen at 5 m") << ead << QList{100, 5} << "0";
+    QTest::newRow("EAD 40 %, 2 m") << ead << QList{40, 2} << "0";
     QTest::newRow("PO2 32 %, 30 m") << po2 << QList{32, 30} << "1.28";
     QTest::newRow("PO2 air at the surface") << po2 << QList{21, 0} << "0.21";
     QTest::newRow("PO2 oxygen at the surface") << po2 << QList{100, 0} << "1.0";
@@ -270,6 +277,30 @@ void TestCalculators::gasFormulas()
         {QStringLiteral("PO2"), [](auto &v) { return fnPO2Text(v[0], v[1]); }},
     };
     QCOMPARE(formulas.value(formula)(inputs), expected);
+}
+
+void TestCalculators::oxygenWarning_data()
+{
+    QTest::addColumn<QList<int>>("inputs");
+    QTest::addColumn<int>("limitTenths"); // the limit passed; 0 for none
+    QTest::newRow("1.28 bar") << QList{32, 30} << 0;
+    QTest::newRow("1.4 bar itself") << QList{35, 30} << 0;
+    QTest::newRow("1.44 bar") << QList{36, 30} << 14;
+    QTest::newRow("1.6 bar itself") << QList{40, 30} << 14;
+    QTest::newRow("1.62 bar") << QList{54, 20} << 16;
+    QTest::newRow("oxygen at 10 m") << QList{100, 10} << 16;
+}
+
+void TestCalculators::oxygenWarning()
+{
+    QFETCH(QList<int>, inputs);
+    QFETCH(int, limitTenths);
+    const QString warning = fnPO2Warning(inputs[0], inputs[1]);
+    if (limitTenths == 0)
+        QCOMPARE(warning, QString());
+    else
+        QVERIFY2(warning.startsWith(QStringLiteral("Above %1 bar").arg(limitTenths / 10.0)),
+                 qPrintable(warning));
 }
 
 void TestCalculators::plannerGroup_data()
@@ -386,35 +417,57 @@ void TestCalculators::cascadeAgreesWithEngine()
 
 void TestCalculators::diveOutsideTables_data()
 {
-    QTest::addColumn<int>("outside");
+    QTest::addColumn<QString>("firstGroup");
     QTest::addColumn<QList<DiveInput>>("dives");
+    QTest::addColumn<QList<int>>("problems");
+    const int none = int(engine::PlannerProblem::none);
+    const int outside = int(engine::PlannerProblem::outsideTables);
+    const int after = int(engine::PlannerProblem::afterOutsideDive);
     QTest::newRow("first dive below the deepest row")
-        << 0 << QList<DiveInput>{{0, 50.0, 10}, {60, 12.0, 40}, {60, 10.0, 30}};
+        << QString() << QList<DiveInput>{{0, 50.0, 10}, {60, 12.0, 40}, {60, 10.0, 30}}
+        << QList<int>{outside, after, after};
     QTest::newRow("second dive past its time")
-        << 1 << QList<DiveInput>{{0, 18.0, 30}, {60, 30.0, 60}, {60, 12.0, 30}};
+        << QString() << QList<DiveInput>{{0, 18.0, 30}, {60, 30.0, 60}, {60, 12.0, 30}}
+        << QList<int>{none, outside, after};
+    QTest::newRow("an interval past the tables' clearing one")
+        << QString() << QList<DiveInput>{{0, 50.0, 10}, {361, 12.0, 40}, {60, 10.0, 30}}
+        << QList<int>{outside, none, none};
+    QTest::newRow("a typed group past the tables' last")
+        << QStringLiteral("T") << insideTables
+        << QList<int>{int(engine::PlannerProblem::unknownGroup), after, after};
 }
 
-// The dive outside the tables warns and has no group out; the next one starts from an
-// empty group, as a first dive.
+// A dive outside the tables warns and has no group out; the dives after it, until an
+// interval the tables count as clearing, have no figures and say why.
 void TestCalculators::diveOutsideTables()
 {
-    QFETCH(int, outside);
+    QFETCH(QString, firstGroup);
     QFETCH(QList<DiveInput>, dives);
+    QFETCH(QList<int>, problems);
     Logbook logbook;
     TDivePlanner planner;
-    setDives(planner, QString(), dives);
+    setDives(planner, firstGroup, dives);
     planner.subCalculatePADIPlanner(tagGroup1);
 
-    for (int index = 0; index < TDivePlanner::diveCount; ++index)
-        QCOMPARE(planner.dive(index).warning, index == outside);
-    QVERIFY(planner.dive(outside).groupOut.isEmpty());
-    const PlannedDive &next = planner.dive(outside + 1);
-    const DiveInput &input = dives.at(outside + 1);
-    const engine::Metres depth = engine::Metres::fromValue(input.depth);
-    QVERIFY(next.group.isEmpty());
-    QVERIFY(next.groupIn.isEmpty());
-    QCOMPARE(next.ndl, std::optional<int>(engine::fnPlannerNDL(QString(), depth).minutes));
-    QCOMPARE(next.groupOut, engine::fnPlannerGroup(input.bottomTime, depth).group);
+    for (int index = 0; index < TDivePlanner::diveCount; ++index) {
+        const PlannedDive &dive = planner.dive(index);
+        const auto problem = engine::PlannerProblem(problems.at(index));
+        QCOMPARE(int(dive.problem), problems.at(index));
+        QCOMPARE(dive.warning, problem != engine::PlannerProblem::none);
+        if (dive.warning)
+            QVERIFY(dive.groupOut.isEmpty());
+        if (problem == engine::PlannerProblem::afterOutsideDive) {
+            QVERIFY(dive.groupIn.isEmpty());
+            QCOMPARE(dive.ndl, std::nullopt);
+        }
+    }
+    // A dive after the clearing interval is planned as a first dive.
+    if (problems.at(1) == int(engine::PlannerProblem::none)) {
+        const engine::Metres depth = engine::Metres::fromValue(dives.at(1).depth);
+        QVERIFY(planner.dive(1).groupIn.isEmpty());
+        QCOMPARE(planner.dive(1).groupOut,
+                 engine::fnPlannerGroup(dives.at(1).bottomTime, depth).group);
+    }
 }
 
 // Without a depth or a bottom time a dive is not planned: its group in carries on and a
@@ -480,14 +533,17 @@ void TestCalculators::gasPanelsFollowTheirInputs_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QList<int>>("inputs");
     QTest::addColumn<QString>("result");
-    QTest::newRow("SAC") << 1 << QList{150, 12, 20, 40} << "15";
-    QTest::newRow("SAC without bottom time") << 1 << QList{150, 12, 20, 0} << "";
-    QTest::newRow("GVR") << 2 << QList{40, 15, 20} << "1800";
-    QTest::newRow("TG") << 3 << QList{1800, 33} << "2687";
-    QTest::newRow("AGS") << 4 << QList{11, 210} << "2310";
-    QTest::newRow("D max") << 7 << QList{36, 14} << "28.9";
-    QTest::newRow("EAD") << 8 << QList{36, 25} << "18.4";
-    QTest::newRow("PO2") << 9 << QList{36, 25} << "1.26";
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("SAC") << 1 << QList{150, 12, 20, 40} << "15" << false;
+    QTest::newRow("SAC without bottom time") << 1 << QList{150, 12, 20, 0} << "" << false;
+    QTest::newRow("GVR") << 2 << QList{40, 15, 20} << "1800" << false;
+    QTest::newRow("TG") << 3 << QList{1800, 33} << "2687" << false;
+    QTest::newRow("AGS") << 4 << QList{11, 210} << "2310" << false;
+    QTest::newRow("D max") << 7 << QList{36, 14} << "28.9" << false;
+    QTest::newRow("EAD") << 8 << QList{36, 25} << "18.4" << false;
+    QTest::newRow("PO2") << 9 << QList{36, 25} << "1.26" << false;
+    QTest::newRow("PO2 past 1.4 bar") << 9 << QList{36, 30} << "1.44" << true;
+    QTest::newRow("PO2 past 1.6 bar") << 9 << QList{40, 40} << "2.0" << true;
 }
 
 // Each input changed in turn, the result follows at once.
@@ -496,6 +552,7 @@ void TestCalculators::gasPanelsFollowTheirInputs()
     QFETCH(int, id);
     QFETCH(QList<int>, inputs);
     QFETCH(QString, result);
+    QFETCH(bool, warns);
     Logbook logbook;
     TfrmCalculators &window = logbook.window();
     chooseCalculator(window, *logbook.db.data->qryCalculator, id);
@@ -509,6 +566,8 @@ void TestCalculators::gasPanelsFollowTheirInputs()
     }
     QCOMPARE(panel->result()->text(), result);
     QVERIFY(panel->result()->isReadOnly());
+    QCOMPARE(panel->warning()->isVisibleTo(panel), warns);
+    QCOMPARE(panel->warning()->text().isEmpty(), !warns);
 }
 
 // Every input at either end of its range, with the others at theirs, gives a number or
@@ -549,7 +608,7 @@ void TestCalculators::firstGroupTakesOneUpperCaseLetter()
     // The group after a surface interval follows the letter at once.
     window.panPlanner->tmeSI[0]->setTime(QTime(0, 30));
     QCOMPARE(window.panPlanner->txtPGIn[0]->text(),
-             engine::fnPlannerGroupAfterSI(QStringLiteral("D"), 30 / 1440.0));
+             engine::fnPlannerGroupAfterSI(QStringLiteral("D"), 30 / 1440.0).group);
     QVERIFY(!window.panPlanner->txtPGIn[0]->text().isEmpty());
     QVERIFY(window.panPlanner->txtPG[1]->isReadOnly());
 }
@@ -577,10 +636,15 @@ void TestCalculators::plannerWindowShowsWarningAndCarriesGroups()
     QCOMPARE(planner.txtPG[2]->text(), QString());
     QCOMPARE(planner.lblWarning[1]->text(),
              QStringLiteral("This dive exceeds Dive Planner limits!"));
+    // The next dive is not planned as a clean one.
+    QVERIFY(planner.lblWarning[2]->isVisibleTo(&planner));
+    QCOMPARE(planner.lblWarning[2]->text(),
+             engine::fnPlannerProblemText(engine::PlannerProblem::afterOutsideDive));
 
     planner.spnDepth[1]->setValue(12);
     planner.spnBT[1]->setValue(20);
     QVERIFY(!planner.lblWarning[1]->isVisibleTo(&planner));
+    QVERIFY(!planner.lblWarning[2]->isVisibleTo(&planner));
     QCOMPARE(planner.txtPG[2]->text(), planner.txtPGOut[1]->text());
     QVERIFY(!planner.txtPG[2]->text().isEmpty());
 }

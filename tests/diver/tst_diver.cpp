@@ -1,6 +1,7 @@
 #include "common/modalwindows.h"
 #include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
+#include "common/typing.h"
 #include "diver/experience.h"
 #include "diver/profile.h"
 #include "diver/qualifications.h"
@@ -180,7 +181,8 @@ private Q_SLOTS:
     void experienceFigures_data();
     void experienceFigures();
     void profileShowsExperienceAndCurrentLevel();
-    void currentLevelIsTheNewestLevelCourse();
+    void currentLevelIsTheHighestLevelCourse_data();
+    void currentLevelIsTheHighestLevelCourse();
     void offeredQualifications_data();
     void offeredQualifications();
 
@@ -276,12 +278,22 @@ void TestDiver::profileShowsExperienceAndCurrentLevel()
     QCOMPARE(window.pages->currentIndex(), 0);
 }
 
-void TestDiver::currentLevelIsTheNewestLevelCourse()
+void TestDiver::currentLevelIsTheHighestLevelCourse_data()
 {
+    QTest::addColumn<int>("lowerLevel");
+    QTest::addColumn<QDate>("lowerDate");
+    QTest::newRow("the lower one older") << 2 << QDate(2019, 6, 1); // PADI Open Water Diver
+    QTest::newRow("the lower one recorded later") << 902 << QDate(2024, 6, 1); // TST L2
+}
+
+void TestDiver::currentLevelIsTheHighestLevelCourse()
+{
+    QFETCH(int, lowerLevel);
+    QFETCH(QDate, lowerDate);
     Logbook logbook;
     addTestOrganisation();
     QCOMPARE(diver::fnCurrentLevel(), QStringLiteral(" "));
-    holdQualification(2, QDate(2019, 6, 1));   // PADI Open Water Diver
+    holdQualification(lowerLevel, lowerDate);
     holdQualification(904, QDate(2021, 3, 1)); // TST L4
     holdQualification(913, QDate(2023, 1, 1)); // a newer speciality does not count
     QCOMPARE(diver::fnCurrentLevel(), QStringLiteral("TST L4"));
@@ -294,11 +306,14 @@ void TestDiver::offeredQualifications_data()
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("no level held: every level")
         << true << QVector<int>{} << QStringList{"L1", "L2", "L3", "L4", "L5"};
-    QTest::newRow("levels 2 and 4 held: only above 4")
-        << true << QVector<int>{902, 904} << QStringList{"L5"};
+    QTest::newRow("levels 2 and 4 held: every other one")
+        << true << QVector<int>{902, 904} << QStringList{"L1", "L3", "L5"};
     QTest::newRow("another organisation's level does not count")
         << true << QVector<int>{13, 901} << QStringList{"L2", "L3", "L4", "L5"};
-    QTest::newRow("the top level held: nothing") << true << QVector<int>{905} << QStringList{};
+    QTest::newRow("the top level held: the lower ones still")
+        << true << QVector<int>{905} << QStringList{"L1", "L2", "L3", "L4"};
+    QTest::newRow("every level held: nothing")
+        << true << QVector<int>{901, 902, 903, 904, 905} << QStringList{};
     QTest::newRow("specialities not held")
         << false << QVector<int>{912, 905} << QStringList{"S1", "S3"};
     QTest::newRow("no speciality held") << false << QVector<int>{} << QStringList{"S1", "S2", "S3"};
@@ -636,8 +651,9 @@ void TestDiver::newQualificationIsSavedWithItsStamp()
     TfrmCourse window(logbook.db.context, true, 0);
     window.cboOrganisation->setCurrentIndex(window.cboOrganisation->findText("TST"));
     window.cboOrganisationClick();
-    QCOMPARE(window.cboQualification->currentText(), QStringLiteral("L3"));
-    window.cboQualification->setCurrentIndex(1); // L4
+    // A level below the one held may still be recorded.
+    QCOMPARE(window.cboQualification->currentText(), QStringLiteral("L1"));
+    window.cboQualification->setCurrentIndex(2); // L4
     typeDate(window.txtCertificate_Date, QDate(2024, 4, 20));
     const QString instructor = QStringLiteral("Zoë O'Neil \"Fin\" 🐬");
     window.txtInstructor_Name->setText(instructor);
@@ -663,39 +679,57 @@ void TestDiver::newQualificationIsSavedWithItsStamp()
 void TestDiver::qualificationChecksBeforeSaving_data()
 {
     QTest::addColumn<int>("qualificationId");
-    QTest::addColumn<bool>("dated");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("allHeld");
     QTest::addColumn<QString>("message");
-    QTest::newRow("new without a date") << 0 << false << false << "Please enter certificate date.";
-    QTest::newRow("existing without a date")
-        << 901 << false << false << "Please enter certificate date.";
+    const QString noDate = QStringLiteral("Please enter certificate date.");
+    const QString future = QStringLiteral(
+        "Certificate date cannot be in the future. Please enter the date of the certificate.");
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QString thirtyFirst = typedDate(31, 2, 2023);
+    QTest::newRow("new without a date") << 0 << QString() << false << noDate;
+    QTest::newRow("existing without a date") << 901 << QString() << false << noDate;
     QTest::newRow("new with nothing left to choose")
-        << 0 << true << true << "Please select qualification.";
+        << 0 << typedDate(2, 1, 2024) << true << "Please select qualification.";
+    QTest::newRow("31 February") << 0 << thirtyFirst << false
+                                 << QStringLiteral("Certificate date \"%1\" is not a date. "
+                                                   "Please enter a real certificate date.")
+                                        .arg(thirtyFirst);
+    QTest::newRow("letters") << 901 << "soon" << false
+                             << "Certificate date \"soon\" is not a date. Please enter a real "
+                                "certificate date.";
+    QTest::newRow("tomorrow") << 0 << typedDate(tomorrow.day(), tomorrow.month(), tomorrow.year())
+                              << false << future;
+    QTest::newRow("existing, next year")
+        << 901 << typedDate(1, 1, QDate::currentDate().year() + 1) << false << future;
 }
 
 void TestDiver::qualificationChecksBeforeSaving()
 {
     QFETCH(int, qualificationId);
-    QFETCH(bool, dated);
+    QFETCH(QString, typed);
     QFETCH(bool, allHeld);
     QFETCH(QString, message);
     Logbook logbook;
     addTestOrganisation(false);
     Logbook::run("INSERT INTO tblDiverQualification (Qualification_ID) VALUES (901)");
     if (allHeld)
-        holdQualification(905, QDate(2020, 1, 1));
+        for (int id = 902; id <= 905; ++id)
+            holdQualification(id, QDate(2020, 1, 1));
     const QStringList before = rowsOf("tblDiverQualification");
     TfrmCourse window(logbook.db.context, true, qualificationId);
     if (qualificationId == 0) {
         window.cboOrganisation->setCurrentIndex(window.cboOrganisation->findText("TST"));
         window.cboOrganisationClick();
     }
-    if (dated)
-        typeDate(window.txtCertificate_Date, QDate(2024, 1, 2));
+    window.txtCertificate_Date->setText(typed);
+    window.txtCertificate_Date->subValidate();
     window.cmdOKClick();
     QCOMPARE(shownTexts(logbook.db.dialogs), QStringList{message});
     QVERIFY(window.result() != QDialog::Accepted);
     QCOMPARE(rowsOf("tblDiverQualification"), before);
+    // What the diver typed stays in the field.
+    QCOMPARE(window.txtCertificate_Date->text().isEmpty(), typed.isEmpty());
 }
 
 void TestDiver::existingQualificationChangesOnlyItsDetails()

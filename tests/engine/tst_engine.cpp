@@ -135,6 +135,7 @@ void recalculateDiveByDive(int referenceDive)
 {
     const QString order = QStringLiteral("ORDER BY Log_Date, Log_Dive_Time_In, tblLog.Log_Seq");
     QString previousGroup;
+    auto previous = engine::PreviousDive::withinTables;
     double previousEnd = 0.0;
     int total =
         foundation::fnLocalInteger(QStringLiteral("SELECT Diver_Previous_BT FROM tblDiver"));
@@ -142,12 +143,14 @@ void recalculateDiveByDive(int referenceDive)
     QVariantMap bounds;
     QSqlQuery reference =
         runSql(QStringLiteral("SELECT Log_Date, Log_Dive_Time_In, Log_Bottom_Time, "
-                              "Log_PG_Out, Log_Bottom_Time_TD FROM tblLog "
+                              "Log_PG_Out, Log_Bottom_Time_TD, Log_PG_Error FROM tblLog "
                               "WHERE Log_Sync_Status <> 3 AND Log_Dive_Number = :n ") +
                    order + QStringLiteral(" LIMIT 1"),
                {{QStringLiteral("n"), referenceDive}});
     if (referenceDive != 0 && reference.next()) {
         previousGroup = reference.value(3).toString();
+        if (reference.value(5).toBool())
+            previous = engine::PreviousDive::outsideTables;
         previousEnd = reference.value(0).toDouble() + reference.value(1).toDouble() +
                       daytime::fromMinutes(reference.value(2).toInt());
         total = reference.value(4).toInt();
@@ -176,7 +179,8 @@ void recalculateDiveByDive(int referenceDive)
         const int bottomTime = dive[3].toInt();
         const Metres depth = Metres::fromValue(dive[4]);
         const engine::PlannerStep step =
-            engine::subPlannerStep(previousGroup, bottomTime, previousEnd, date, timeIn, depth);
+            engine::subPlannerStep(previousGroup, bottomTime, previousEnd, date, timeIn, depth,
+                                   engine::PlannerQueries(), previous);
         total += bottomTime;
         engine::TLastTenDives history;
         history.Load(timeIn, date);
@@ -204,6 +208,8 @@ void recalculateDiveByDive(int referenceDive)
                    .arg(assignments.join(QStringLiteral(", "))),
                values);
         previousGroup = step.groupOut;
+        previous =
+            step.error ? engine::PreviousDive::outsideTables : engine::PreviousDive::withinTables;
         previousEnd = date + timeIn + daytime::fromMinutes(bottomTime);
     }
 }
@@ -240,6 +246,9 @@ private Q_SLOTS:
     void groupAfterSurfaceInterval();
     void plannerStep_data();
     void plannerStep();
+    void plannerStepAfterOutsideDive_data();
+    void plannerStepAfterOutsideDive();
+    void recalculationKeepsAnOutsideDiveInTheChain();
     void airConsumption_data();
     void airConsumption();
     void average_data();
@@ -380,16 +389,21 @@ void TestEngine::groupAfterSurfaceInterval_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("notFound");
 
-    QTest::newRow("inside the first range") << "F" << 10 * 60 << "F";
-    QTest::newRow("on a range's upper end") << "F" << 65 * 60 << "D";
-    QTest::newRow("a second past it") << "F" << 65 * 60 + 1 << "C";
-    QTest::newRow("on the last upper end") << "F" << 360 * 60 << "A";
-    QTest::newRow("past the last range") << "F" << 361 * 60 << "";
-    QTest::newRow("overlapping dives") << "F" << -10 * 60 << "F";
-    QTest::newRow("a group without ranges") << "Z" << 10 * 60 << "";
-    QTest::newRow("quote in the group") << "'" << 10 * 60 << "";
-    QTest::newRow("zero byte in the group") << QStringLiteral("F") + QChar(0) << 10 * 60 << "";
+    QTest::newRow("inside the first range") << "F" << 10 * 60 << "F" << false;
+    QTest::newRow("on a range's upper end") << "F" << 65 * 60 << "D" << false;
+    QTest::newRow("a second past it") << "F" << 65 * 60 + 1 << "C" << false;
+    QTest::newRow("on the last upper end") << "F" << 360 * 60 << "A" << false;
+    QTest::newRow("past the last range") << "F" << 361 * 60 << "" << false;
+    QTest::newRow("overlapping dives") << "F" << -10 * 60 << "F" << false;
+    QTest::newRow("the tables' last group") << "S" << 10 * 60 << "S" << false;
+    // A group the tables do not hold is refused, never taken as clear.
+    QTest::newRow("a group past the tables' last") << "T" << 10 * 60 << "" << true;
+    QTest::newRow("a group without ranges") << "Z" << 10 * 60 << "" << true;
+    QTest::newRow("quote in the group") << "'" << 10 * 60 << "" << true;
+    QTest::newRow("zero byte in the group")
+        << QStringLiteral("F") + QChar(0) << 10 * 60 << "" << true;
 }
 
 void TestEngine::groupAfterSurfaceInterval()
@@ -397,15 +411,23 @@ void TestEngine::groupAfterSurfaceInterval()
     QFETCH(QString, group);
     QFETCH(int, seconds);
     QFETCH(QString, expected);
+    QFETCH(bool, notFound);
 
     TestDatabase db;
     db.open();
     // As the recalculation computes it, with the float noise of adding minutes as days.
     const double previousEnd = day(1) + clock(8, 13) + daytime::fromMinutes(47);
     const double surfaceInterval = day(1) + clock(9, 0) + seconds / 86400.0 - previousEnd;
+    const engine::PlannerQueries queries;
     const engine::PlannerTables tables = engine::PlannerTables::load();
-    QCOMPARE(engine::fnPlannerGroupAfterSI(group, surfaceInterval), expected);
-    QCOMPARE(engine::fnPlannerGroupAfterSI(group, surfaceInterval, tables), expected);
+    for (const engine::PlannerSource *source :
+         {static_cast<const engine::PlannerSource *>(&queries),
+          static_cast<const engine::PlannerSource *>(&tables)}) {
+        const engine::GroupLookup found =
+            engine::fnPlannerGroupAfterSI(group, surfaceInterval, *source);
+        QCOMPARE(found.group, expected);
+        QCOMPARE(found.notFound, notFound);
+    }
 }
 
 void TestEngine::plannerStep_data()
@@ -434,7 +456,7 @@ void TestEngine::plannerStep_data()
     QTest::newRow("first dive below the tables")
         << "" << 0 << 10 << 45.0 << "" << 0 << "" << 0 << 10 << "" << 0 << true;
     QTest::newRow("group too high for the depth")
-        << "H" << 10 << 5 << 40.0 << "H" << 10 << "H" << 0 << 5 << "F" << 0 << true;
+        << "H" << 10 << 5 << 40.0 << "H" << 10 << "H" << 0 << 5 << "" << 0 << true;
 }
 
 void TestEngine::plannerStep()
@@ -473,6 +495,96 @@ void TestEngine::plannerStep()
         QCOMPARE(step.ndl, ndl);
         QCOMPARE(step.error, error);
     }
+}
+
+void TestEngine::plannerStepAfterOutsideDive_data()
+{
+    QTest::addColumn<QString>("previousGroup");
+    QTest::addColumn<bool>("previousOutside");
+    QTest::addColumn<int>("minutesSincePreviousEnd");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("groupOut");
+
+    const int afterOutside = int(engine::PlannerProblem::afterOutsideDive);
+    QTest::newRow("an hour after a dive outside the tables")
+        << "" << true << 60 << afterOutside << "";
+    QTest::newRow("on the tables' clearing interval") << "" << true << 360 << afterOutside << "";
+    QTest::newRow("a minute past it, a first dive")
+        << "" << true << 361 << int(engine::PlannerProblem::none) << "F";
+    QTest::newRow("overlapping a dive outside the tables")
+        << "" << true << -10 << afterOutside << "";
+    QTest::newRow("a group past the tables' last")
+        << "T" << false << 60 << int(engine::PlannerProblem::unknownGroup) << "";
+}
+
+void TestEngine::plannerStepAfterOutsideDive()
+{
+    QFETCH(QString, previousGroup);
+    QFETCH(bool, previousOutside);
+    QFETCH(int, minutesSincePreviousEnd);
+    QFETCH(int, problem);
+    QFETCH(QString, groupOut);
+
+    TestDatabase db;
+    db.open();
+    const double previousEnd = day(1) + clock(8, 0);
+    const double timeIn = clock(8, 0) + daytime::fromMinutes(minutesSincePreviousEnd);
+    const auto previous =
+        previousOutside ? engine::PreviousDive::outsideTables : engine::PreviousDive::withinTables;
+    const engine::PlannerQueries queries;
+    const engine::PlannerTables tables = engine::PlannerTables::load();
+    for (const engine::PlannerSource *source :
+         {static_cast<const engine::PlannerSource *>(&queries),
+          static_cast<const engine::PlannerSource *>(&tables)}) {
+        const engine::PlannerStep step =
+            engine::subPlannerStep(previousGroup, 30, previousEnd, day(1), timeIn,
+                                   Metres::fromWhole(10), *source, previous);
+        QCOMPARE(int(step.problem), problem);
+        QCOMPARE(step.error, problem != int(engine::PlannerProblem::none));
+        QCOMPARE(step.groupOut, groupOut);
+        if (step.error) {
+            // No figure that a diver could take for a clean dive.
+            QCOMPARE(step.groupIn, QString());
+            QCOMPARE(step.tbt, 0);
+            QCOMPARE(step.ndl, 0);
+            QVERIFY(!engine::fnPlannerProblemText(step.problem).isEmpty());
+        } else {
+            QCOMPARE(step.tbt, 30);
+            QCOMPARE(step.ndl, 212);
+        }
+    }
+}
+
+// A dive past the tables, then two dives an hour apart and one the next day.
+void TestEngine::recalculationKeepsAnOutsideDiveInTheChain()
+{
+    TestDatabase db;
+    db.open();
+    const QList<qint64> dives = addFiveDives();
+    runSql(QStringLiteral("UPDATE tblLog SET Log_Depth = 45 WHERE Log_Seq = :seq"),
+           {{QStringLiteral("seq"), dives[0]}});
+    for (const int i : {1, 2})
+        runSql(QStringLiteral("UPDATE tblLog SET Log_Date = :date, Log_Dive_Time_In = :time "
+                              "WHERE Log_Seq = :seq"),
+               {{QStringLiteral("date"), day(1)},
+                {QStringLiteral("time"), clock(9 + i * 2, 0)},
+                {QStringLiteral("seq"), dives[i]}});
+
+    engine::subRecalculateLogbook(0);
+    for (const int i : {0, 1, 2}) {
+        QCOMPARE(logValue(dives[i], QStringLiteral("Log_PG_Error")).toInt(), 1);
+        QCOMPARE(logValue(dives[i], QStringLiteral("Log_PG_Out")).toString(), QString());
+    }
+    QCOMPARE(logValue(dives[1], QStringLiteral("Log_NDL")).toInt(), 0);
+    QCOMPARE(logValue(dives[3], QStringLiteral("Log_PG_Error")).toInt(), 0);
+    QCOMPARE(logValue(dives[3], QStringLiteral("Log_PG_Out")).toString(), QStringLiteral("F"));
+
+    // Recalculating from a dive that lay outside the tables keeps the chain as well.
+    runSql(QStringLiteral("UPDATE tblLog SET Log_PG_Error = 0, Log_NDL = 212 WHERE Log_Seq = :seq"),
+           {{QStringLiteral("seq"), dives[2]}});
+    engine::subRecalculateLogbook(2);
+    QCOMPARE(logValue(dives[2], QStringLiteral("Log_PG_Error")).toInt(), 1);
+    QCOMPARE(logValue(dives[2], QStringLiteral("Log_NDL")).toInt(), 0);
 }
 
 void TestEngine::airConsumption_data()

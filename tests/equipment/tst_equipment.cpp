@@ -98,19 +98,6 @@ void addService(int seq, int equipmentSeq, const QDate &date, const QString &com
          {QStringLiteral("c"), company}}));
 }
 
-// The date as the diver types it in this locale, day, month and year in the locale's order;
-// any numbers, so that dates that do not exist can be typed too.
-QString typedDate(int day, int month, int year)
-{
-    const platform::TDateFormat format = platform::fnDateFormat(QLocale());
-    QStringList parts;
-    for (const QString &piece : format.pieces)
-        parts.append(QString::number(piece.startsWith(QLatin1Char('D'))   ? day
-                                     : piece.startsWith(QLatin1Char('M')) ? month
-                                                                          : year));
-    return parts.join(format.separator);
-}
-
 void typeDate(platform::TDateEdit *edit, const QString &text)
 {
     edit->setText(text);
@@ -171,8 +158,8 @@ private Q_SLOTS:
     void deleteService();
     void failedServiceSaveKeepsEditorOpen();
 
-    void deleteItemKeepsServices_data();
-    void deleteItemKeepsServices();
+    void deleteItemTakesItsServices_data();
+    void deleteItemTakesItsServices();
     void failedDeleteIsReported();
     void listDetailsFollowCurrentRow();
     void helpTopics_data();
@@ -264,27 +251,38 @@ void TestEquipment::newItemNumber_data()
 {
     QTest::addColumn<QList<int>>("existing");
     QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<QList<int>>("orphanServices");
     QTest::addColumn<int>("expected");
-    QTest::newRow("empty table") << QList<int>{} << QList<int>{} << 1;
-    QTest::newRow("largest + 1") << QList<int>{1, 2, 7} << QList<int>{} << 8;
-    QTest::newRow("deleted at the top is reused") << QList<int>{1, 2, 3} << QList<int>{3} << 3;
-    QTest::newRow("gaps stay") << QList<int>{1, 2, 3} << QList<int>{2} << 4;
+    const QList<int> none;
+    QTest::newRow("empty table") << none << none << none << 1;
+    QTest::newRow("largest + 1") << QList<int>{1, 2, 7} << none << none << 8;
+    QTest::newRow("deleted at the top is reused")
+        << QList<int>{1, 2, 3} << QList<int>{3} << none << 3;
+    QTest::newRow("gaps stay") << QList<int>{1, 2, 3} << QList<int>{2} << none << 4;
+    // Services an older logbook kept of a deleted item still own its number.
+    QTest::newRow("services of a deleted item at the top")
+        << QList<int>{1, 2} << none << QList<int>{3} << 4;
+    QTest::newRow("services of a deleted item, empty table") << none << none << QList<int>{5} << 6;
 }
 
 void TestEquipment::newItemNumber()
 {
     QFETCH(QList<int>, existing);
     QFETCH(QList<int>, deleted);
+    QFETCH(QList<int>, orphanServices);
     QFETCH(int, expected);
     Logbook logbook;
     for (int seq : existing)
         addItem(seq, QStringLiteral("Item %1").arg(seq));
     for (int seq : deleted)
         equipment::subDeleteEquipment(seq);
+    for (int seq : orphanServices)
+        addService(seq, seq, QDate(2022, 1, 1), QStringLiteral("Old"));
 
     TfrmEquipment editor(logbook.db.context);
     QCOMPARE(editor.subOpenEquipment(0), expected);
     QCOMPARE(logbook.data().qryEquipment->state(), platform::DataSet::State::Insert);
+    QCOMPARE(logbook.data().qryServiceList->recordCount(), 0);
     typeText(editor.txtEquipment_Name, QStringLiteral("Fins"));
     editor.cmdSaveClick();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
@@ -357,19 +355,26 @@ void TestEquipment::textsHeldToColumnWidths()
     TfrmEquipment editor(logbook.db.context);
     const int seq = editor.subOpenEquipment(0);
     typeText(editor.txtEquipment_Name, QString(60, QLatin1Char('n')));
-    editor.txtEquipment_Notes->insertPlainText(QString(254, QLatin1Char('x')) +
-                                               QStringLiteral("🐠🐠"));
+    // Notes are memos: far past a text column's 255 characters, they stay whole.
+    const QString longNotes = QString(400, QLatin1Char('x')) + QStringLiteral("🐠🐠");
+    editor.txtEquipment_Notes->insertPlainText(longNotes);
     editor.cmdSaveClick();
 
     const QString name =
         scalar(QStringLiteral("SELECT Equipment_Name FROM tblEquipment")).toString();
     QCOMPARE(name, QString(50, QLatin1Char('n')));
-    // Cut before a character that would not fit whole.
     const QString notes =
         scalar(QStringLiteral("SELECT Equipment_Notes FROM tblEquipment WHERE Equipment_Seq = :s"),
                {{QStringLiteral("s"), seq}})
             .toString();
-    QCOMPARE(notes, QString(254, QLatin1Char('x')));
+    QCOMPARE(notes, longNotes);
+
+    TfrmService service(logbook.db.context);
+    service.subOpenService(seq, 0);
+    typeDate(service.txtService_Date, typedDate(2, 4, 2023));
+    service.txtService_Notes->insertPlainText(longNotes);
+    service.cmdSaveClick();
+    QCOMPARE(scalar(QStringLiteral("SELECT Service_Notes FROM tblService")).toString(), longNotes);
 }
 
 void TestEquipment::datesAcceptOnlyRealDates_data()
@@ -621,23 +626,26 @@ void TestEquipment::failedServiceSaveKeepsEditorOpen()
     QCOMPARE(count(QStringLiteral("tblService")), 1);
 }
 
-void TestEquipment::deleteItemKeepsServices_data()
+void TestEquipment::deleteItemTakesItsServices_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::addColumn<int>("itemsLeft");
-    QTest::newRow("yes") << true << 1;
-    QTest::newRow("no") << false << 2;
+    QTest::addColumn<int>("servicesLeft");
+    QTest::newRow("yes") << true << 1 << 1;
+    QTest::newRow("no") << false << 2 << 3;
 }
 
-void TestEquipment::deleteItemKeepsServices()
+void TestEquipment::deleteItemTakesItsServices()
 {
     QFETCH(bool, answer);
     QFETCH(int, itemsLeft);
+    QFETCH(int, servicesLeft);
     Logbook logbook;
     addItem(1, QStringLiteral("Mask"));
     addItem(2, oddName);
     addService(1, 2, QDate(2022, 1, 1), QStringLiteral("A"));
     addService(2, 2, QDate(2023, 1, 1), QStringLiteral("B"));
+    addService(3, 1, QDate(2023, 1, 1), QStringLiteral("C"));
     equipment::ShowEquipmentList(logbook.db.context);
     TfrmEquipmentList &list = *equipment::frmEquipmentList();
     QVERIFY(logbook.data().qryEquipmentList->locate(QStringLiteral("Equipment_Seq"), 2));
@@ -649,13 +657,16 @@ void TestEquipment::deleteItemKeepsServices()
                          QStringLiteral("?")});
     QCOMPARE(count(QStringLiteral("tblEquipment")), itemsLeft);
     QCOMPARE(logbook.data().qryEquipmentList->recordCount(), itemsLeft);
-    QCOMPARE(count(QStringLiteral("tblService")), 2);
+    QCOMPARE(count(QStringLiteral("tblService")), servicesLeft);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblService WHERE Equipment_Seq = 1")),
+             QVariant(1));
 }
 
 void TestEquipment::failedDeleteIsReported()
 {
     Logbook logbook;
     addItem(1, QStringLiteral("Mask"));
+    addService(1, 1, QDate(2022, 1, 1), QStringLiteral("A"));
     QVERIFY(
         foundation::fnExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblEquipment "
                                              "BEGIN SELECT RAISE(ABORT, 'locked'); END")));
@@ -664,6 +675,8 @@ void TestEquipment::failedDeleteIsReported()
     QVERIFY_THROWS_EXCEPTION(platform::DbError, equipment::frmEquipmentList()->cmdDeleteClick());
     QCOMPARE(count(QStringLiteral("tblEquipment")), 1);
     QCOMPARE(logbook.data().qryEquipmentList->recordCount(), 1);
+    // The services go back with the item.
+    QCOMPARE(count(QStringLiteral("tblService")), 1);
 }
 
 void TestEquipment::listDetailsFollowCurrentRow()

@@ -753,6 +753,7 @@ void TestScreenshots::calculators_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("surface air consumption") << 1 << QStringLiteral("calculators-sac");
     QTest::newRow("maximum depth") << 7 << QStringLiteral("calculators-dmax");
+    QTest::newRow("oxygen past 1.4 bar") << 9 << QStringLiteral("calculators-po2");
     QTest::newRow("planner with a warning") << 10 << QStringLiteral("calculators-planner");
 }
 
@@ -782,6 +783,10 @@ void TestScreenshots::calculators()
             planner.spnDepth[dive]->setValue(dives[dive].depth);
             planner.spnBT[dive]->setValue(dives[dive].bottomTime);
         }
+    }
+    if (calculator == 9) {
+        window->findChild<QSpinBox *>(QStringLiteral("spnPO2_O2"))->setValue(36);
+        window->findChild<QSpinBox *>(QStringLiteral("spnPO2_Depth"))->setValue(30);
     }
     saveScreenshot(*window, name);
 }

@@ -24,7 +24,7 @@ QFont smallFont(const QFont &font)
     return small;
 }
 
-// Calls piece(text, small) for each run of a text: the raised 2 of O2 is a small run.
+// Calls piece(text, small) for each run of a text: the subscript 2 of O2 is a small run.
 template <typename Piece> void forEachRun(const QString &text, Piece piece)
 {
     qsizetype from = 0;
@@ -52,7 +52,7 @@ bool TFormulaView::hasFraction() const
 
 int TFormulaView::ruleY() const
 {
-    // Room above the rule for a numerator, or for the raised 2 over a line of text.
+    // Room above the rule for a numerator, or for half a line of text.
     const QFontMetrics metrics = fontMetrics();
     return hasFraction() ? metrics.height() + ruleGap : metrics.height() / 2 + 3;
 }
@@ -89,10 +89,11 @@ void TFormulaView::drawText(QPainter &painter, int x, int baseline, const QStrin
 {
     const QFont normal = font();
     const QFont small = smallFont(normal);
-    const int raise = fontMetrics().ascent() / 2;
+    // A subscript: the 2 of O2 sits below the line, as chemistry writes it.
+    const int drop = fontMetrics().ascent() / 4;
     forEachRun(text, [&](const QString &run, bool isSmall) {
         painter.setFont(isSmall ? small : normal);
-        painter.drawText(x, isSmall ? baseline - raise + 1 : baseline, run);
+        painter.drawText(x, isSmall ? baseline + drop : baseline, run);
         x += painter.fontMetrics().horizontalAdvance(run) + (isSmall ? 1 : 0);
     });
 }

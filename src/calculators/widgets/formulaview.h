@@ -9,7 +9,7 @@ class QPainter;
 namespace calculators {
 
 // One term of a drawn formula: plain text, or a fraction when it has a denominator.
-// "O2" anywhere in a text is drawn as O with a small raised 2.
+// "O2" anywhere in a text is drawn as O with a small subscript 2.
 struct FormulaTerm
 {
     QString numerator;

@@ -134,7 +134,8 @@ QVector<GasCalculator> fnGasCalculators()
          {{QStringLiteral("PO2 ="), {}},
           {QStringLiteral("Depth + 10"), QStringLiteral("10")},
           {QStringLiteral("* O2 %"), {}}},
-         [](const QVector<int> &v) { return fnPO2Text(v[0], v[1]); }},
+         [](const QVector<int> &v) { return fnPO2Text(v[0], v[1]); },
+         [](const QVector<int> &v) { return fnPO2Warning(v[0], v[1]); }},
     };
 }
 

@@ -60,6 +60,15 @@ TGasPanel::TGasPanel(GasCalculator calculator, QWidget *parent)
     fields->addWidget(new QLabel(m_calculator.resultUnit, this), row, 2);
     fields->setColumnStretch(3, 1);
     layout->addLayout(fields);
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(m_calculator.resultName + QStringLiteral("_Warning"));
+    m_warning->setWordWrap(true);
+    QFont warningFont = m_warning->font();
+    warningFont.setBold(true);
+    m_warning->setFont(warningFont);
+    m_warning->setStyleSheet(QStringLiteral("color: #b71c1c"));
+    m_warning->hide();
+    layout->addWidget(m_warning);
 
     layout->addWidget(new TFormulaView(m_calculator.formula, this));
     layout->addStretch(1);
@@ -72,6 +81,9 @@ void TGasPanel::subCalculate()
     for (const QSpinBox *spin : std::as_const(m_inputs))
         values.append(spin->value());
     m_result->setText(m_calculator.calculate(values));
+    const QString warning = m_calculator.warn ? m_calculator.warn(values) : QString();
+    m_warning->setText(warning);
+    m_warning->setVisible(!warning.isEmpty());
 }
 
 } // namespace calculators

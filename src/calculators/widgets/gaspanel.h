@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -34,6 +35,7 @@ struct GasCalculator
     QString resultUnit;
     QVector<FormulaTerm> formula;
     std::function<QString(const QVector<int> &)> calculate;
+    std::function<QString(const QVector<int> &)> warn = {}; // empty when it never warns
 };
 
 // The gas calculators of the window, by Calculator_ID.
@@ -50,6 +52,7 @@ public:
 
     const QVector<QSpinBox *> &inputs() const { return m_inputs; }
     QLineEdit *result() const { return m_result; }
+    QLabel *warning() const { return m_warning; }
 
     void subCalculate();
 
@@ -57,9 +60,10 @@ private:
     GasCalculator m_calculator;
     QVector<QSpinBox *> m_inputs;
     QLineEdit *m_result = nullptr;
+    QLabel *m_warning = nullptr;
 };
 
-// A caption in the window's font; one that names O2 is drawn with its raised 2.
+// A caption in the window's font; one that names O2 is drawn with its lowered 2.
 QWidget *fnCaption(const QString &text, QWidget *parent);
 
 } // namespace calculators

@@ -163,7 +163,7 @@ void TPlannerPanel::buildDive(int dive, QGridLayout *grid)
     imgWarning[dive]->setPixmap(
         style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(warningSize, warningSize));
     lblWarning[dive] =
-        new QLabel(QStringLiteral("This dive exceeds Dive Planner limits!"), warning);
+        new QLabel(engine::fnPlannerProblemText(engine::PlannerProblem::outsideTables), warning);
     lblWarning[dive]->setObjectName(QStringLiteral("lblWarning") + number);
     QFont bold = lblWarning[dive]->font();
     bold.setBold(true);
@@ -207,6 +207,7 @@ void TPlannerPanel::subShowResults()
         txtPGIn[index]->setText(dive.groupIn);
         txtNDL[index]->setText(dive.ndl ? QString::number(*dive.ndl) : QString());
         txtPGOut[index]->setText(dive.groupOut);
+        lblWarning[index]->setText(engine::fnPlannerProblemText(dive.problem));
         imgWarning[index]->setVisible(dive.warning);
         lblWarning[index]->setVisible(dive.warning);
     }
