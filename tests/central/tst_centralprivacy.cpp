@@ -5,7 +5,6 @@
 #include "foundation/queries.h"
 #include "foundation/schema.h"
 #include "platform/dberror.h"
-#include "platform/secrets.h"
 #include "sync/identity.h"
 #include "sync/remoteconnection.h"
 #include "sync/remoteprocedures.h"
@@ -188,9 +187,7 @@ void TestCentralPrivacy::clearPasswordIsInNoTable()
     REQUIRE_CENTRAL(server);
     QVERIFY(knownDiver(db, server) > 0);
     const QString password =
-        platform::unprotectSecret(
-            local(QStringLiteral("SELECT Login_Password FROM tblDiver")).toString())
-            .value_or(QString());
+        storedWebPassword();
     QVERIFY(password.size() >= 8);
 
     const QStringList columns =

@@ -1,7 +1,6 @@
 #include "sync/syncfixture.h"
 #include "web/webfixture.h"
 
-#include "platform/secrets.h"
 #include "sync/remoteconnection.h"
 #include "sync/syncerror.h"
 
@@ -469,12 +468,8 @@ void TestLogins::secondInstallationIsToldHowLongToWait()
     const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
     const QString user = local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString();
     const QString right =
-        platform::unprotectSecret(
-            local(QStringLiteral("SELECT Login_Password FROM tblDiver")).toString())
-            .value_or(QString());
-    foundation::fnLocalRows(
-        QStringLiteral("UPDATE tblDiver SET Diver_ID = 0, Login_ID = NULL, Login_Username = NULL, "
-                       "Login_Password = NULL, Diver_Sync_Key = NULL"));
+        storedWebPassword();
+    forgetIdentity();
     const auto attempt = [&](const QString &tried) {
         Run run(db);
         run.prompts.answer = true;

@@ -4,6 +4,7 @@
 
 #include "foundation/queries.h"
 #include "platform/daytime.h"
+#include "platform/secrets.h"
 #include "sync/synchroniserun.h"
 #include "sync/transfersteps.h"
 
@@ -104,6 +105,22 @@ inline QVariant local(const QString &sql)
 {
     QSqlQuery query = foundation::fnLocalRows(sql);
     return query.next() ? query.value(0) : QVariant();
+}
+
+// The web password the first run kept, unsealed.
+inline QString storedWebPassword()
+{
+    return platform::unprotectSecret(
+               local(QStringLiteral("SELECT Login_Password FROM tblDiver")).toString())
+        .value_or(QString());
+}
+
+// Makes the logbook another computer's of the same diver: no central identity yet.
+inline void forgetIdentity()
+{
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiver SET Diver_ID = 0, Login_ID = NULL, Login_Username = NULL, "
+                       "Login_Password = NULL, Diver_Sync_Key = NULL"));
 }
 
 inline double localStamp(const QString &table)

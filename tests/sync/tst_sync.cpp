@@ -131,14 +131,10 @@ void TestSync::secondInstallationNeedsTheWebPassword()
     const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
     const QString user = local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString();
     const QString password =
-        platform::unprotectSecret(
-            local(QStringLiteral("SELECT Login_Password FROM tblDiver")).toString())
-            .value_or(QString());
+        storedWebPassword();
 
     // Another computer: the same diver, no identity yet.
-    foundation::fnLocalRows(
-        QStringLiteral("UPDATE tblDiver SET Diver_ID = 0, Login_ID = NULL, Login_Username = NULL, "
-                       "Login_Password = NULL, Diver_Sync_Key = NULL"));
+    forgetIdentity();
     const auto counts = [&server] {
         return server
             .adminValue(QStringLiteral("SELECT (SELECT COUNT(*) FROM tblDiver) || '/' || "
