@@ -17,8 +17,9 @@ QString loginForm(const QString &csrf, const QString &name)
                "<label>Password<input name=\"password\" type=\"password\" "
                "autocomplete=\"current-password\" maxlength=\"100\" required></label>"
                "<div class=\"actions\"><button type=\"submit\">Log in</button></div></form>"
-               "<p class=\"muted\">Your user name and password are in the welcome message "
-               "Thalassix sent when you first synchronised.</p>")
+               "<p class=\"muted\">Your user name is in the welcome message Thalassix sent "
+               "when you first synchronised; Thalassix shows your user name and password "
+               "under About Me, Web Login.</p>")
         .arg(fnCsrfField(csrf), fnHtml(name));
 }
 
