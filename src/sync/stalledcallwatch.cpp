@@ -79,9 +79,10 @@ void StalledCallWatch::watch()
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_wake.wait_for(lock, lookInterval, [this] { return m_stop; })) {
         if (stalled()) {
-            // The waiting call then reads the end of the connection and fails.
-            ::shutdown(m_socket, SHUT_RDWR);
+            // Noted first: the waiting call fails as soon as the socket is shut, and the
+            // program then asks whether the call was ended here.
             m_ended = true;
+            ::shutdown(m_socket, SHUT_RDWR);
             return;
         }
     }
