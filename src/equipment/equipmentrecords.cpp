@@ -43,9 +43,10 @@ int fnNextServiceSeq()
 QStringList fnEquipmentTypes()
 {
     QStringList types;
-    foundation::subFillList(
-        QStringLiteral("SELECT DISTINCT Equipment_Type FROM tblEquipment ORDER BY Equipment_Type"),
-        types);
+    foundation::subFillList(QStringLiteral("SELECT DISTINCT Equipment_Type FROM tblEquipment"),
+                            types);
+    // SQLite folds only ASCII letters; Qt folds every script's case.
+    types.sort(Qt::CaseInsensitive);
     return types;
 }
 

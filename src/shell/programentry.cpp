@@ -7,12 +7,13 @@
 #include "foundation/datamodule.h"
 #include "foundation/startup.h"
 #include "frmcommandcentre.h"
+#include "instancegate.h"
 #include "locations/catalogue.h"
 #include "logbook/frmlogentry.h"
 #include "logbook/logentrypictures.h"
 #include "logbook/tfilter.h"
 #include "platform/dberror.h"
-#include "platform/singleinstance.h"
+#include "platform/paths.h"
 #include "platform_widgets/frmprogress.h"
 #include "platform_widgets/qtdialogs.h"
 #include "platform_widgets/tapplication.h"
@@ -40,10 +41,6 @@ void subReportStartupFailure(platform::Dialogs &dialogs, const QString &text)
 
 int runThalassix(int argc, char *argv[])
 {
-    platform::SingleInstance instance(QStringLiteral("Thalassix"));
-    if (!instance.tryAcquire())
-        return 0;
-
     platform::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Thalassix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Thalassix"));
@@ -51,6 +48,17 @@ int runThalassix(int argc, char *argv[])
     // The desktop entry's name, so that the desktop matches the windows to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.thalassix.Thalassix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icons/thalassix.svg")));
+
+    platform::QtDialogs dialogs;
+    TInstanceGate gate(platform::appDataFolder());
+    if (!gate.tryHold()) {
+        if (!gate.askRunningToShow())
+            subReportStartupFailure(dialogs,
+                                    QStringLiteral("Thalassix is already open on this logbook "
+                                                   "but does not answer. Close it and start "
+                                                   "Thalassix again."));
+        return 0;
+    }
 
     foundation::Context context;
     const foundation::CommandLine options =
@@ -69,7 +77,6 @@ int runThalassix(int argc, char *argv[])
             return 0;
     }
 
-    platform::QtDialogs dialogs;
     platform::TfrmProgress progress;
     context.dialogs = &dialogs;
     context.progress = &progress;
@@ -106,6 +113,8 @@ int runThalassix(int argc, char *argv[])
 
     TfrmCommandCentre frmCommandCentre(context, fnProgramWindows(context), fnHelpFile());
     frmCommandCentre.show();
+    QObject::connect(&gate, &TInstanceGate::showRequested, &frmCommandCentre,
+                     [&frmCommandCentre] { subBringToFront(frmCommandCentre); });
     const int result = QApplication::exec();
     foundation::Context::install(nullptr);
     return result;

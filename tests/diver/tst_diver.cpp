@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -194,6 +195,8 @@ private Q_SLOTS:
     void profileFailedSaveKeepsTyping();
     void webPassword_data();
     void webPassword();
+    void webPasswordIsMaskedUntilShown();
+    void webLoginShowsTheEmailBeingTyped();
     void deletingAQualification_data();
     void deletingAQualification();
     void failedDeleteKeepsTheQualification();
@@ -473,6 +476,37 @@ void TestDiver::webPassword()
     TfrmDiver window(logbook.db.context, daytime::now());
     QCOMPARE(window.txtLogin_Password->text(), shown);
     QCOMPARE(!window.lblPasswordNote->isHidden(), note);
+}
+
+void TestDiver::webPasswordIsMaskedUntilShown()
+{
+    Logbook logbook;
+    Logbook::run("UPDATE tblDiver SET Login_Password = :p",
+                 {{"p", platform::protectSecret(QStringLiteral("Kelp-42"))}});
+    foundation::subReopenQuery(logbook.diverRecord());
+    TfrmDiver window(logbook.db.context, daytime::now());
+    QLineEdit *password = window.txtLogin_Password;
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QVERIFY(password->displayText() != QStringLiteral("Kelp-42"));
+    window.cmdShowPassword->click();
+    QCOMPARE(password->displayText(), QStringLiteral("Kelp-42"));
+    window.cmdShowPassword->click();
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QVERIFY(password->isReadOnly());
+}
+
+void TestDiver::webLoginShowsTheEmailBeingTyped()
+{
+    Logbook logbook;
+    Logbook::run("UPDATE tblDiver SET Diver_Email = 'old@example.org'");
+    foundation::subReopenQuery(logbook.diverRecord());
+    TfrmDiver window(logbook.db.context, daytime::now());
+    QCOMPARE(window.txtLogin_Email->text(), QStringLiteral("old@example.org"));
+    window.txtDiver_Email->selectAll();
+    QTest::keyClicks(window.txtDiver_Email, "new@example.org");
+    QCOMPARE(window.txtLogin_Email->text(), QStringLiteral("new@example.org"));
+    window.reject();
+    QCOMPARE(window.txtLogin_Email->text(), QStringLiteral("old@example.org"));
 }
 
 void TestDiver::deletingAQualification_data()

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void textsHeldToColumnWidths();
     void datesAcceptOnlyRealDates_data();
     void datesAcceptOnlyRealDates();
+    void typeDropDown_data();
     void typeDropDown();
 
     void addServiceToNewItemThenCancel();
@@ -208,29 +209,32 @@ void TestEquipment::reminderRule()
 
 void TestEquipment::reminderAtStart_data()
 {
+    // `listed`: the items the message names, by number, in its order; none for no message.
     QTest::addColumn<ReminderItems>("items");
-    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QList<int>>("listed");
     using Items = ReminderItems;
-    QTest::newRow("no equipment") << Items{} << false;
-    QTest::newRow("week, in 7 days") << Items{{1, 7}} << true;
-    QTest::newRow("week, in 8 days") << Items{{1, 8}} << false;
-    QTest::newRow("overdue") << Items{{2, -30}} << true;
-    QTest::newRow("no reminder or an unknown one") << Items{{0, -3}, {3, -3}} << false;
-    QTest::newRow("reminder without a date") << Items{{1, QVariant()}, {2, QVariant()}} << false;
-    QTest::newRow("several due, one message") << Items{{1, 2}, {2, 10}, {1, -400}} << true;
-    QTest::newRow("one due among others") << Items{{1, 30}, {0, -1}, {2, 20}} << true;
+    using Listed = QList<int>;
+    QTest::newRow("no equipment") << Items{} << Listed{};
+    QTest::newRow("week, in 7 days") << Items{{1, 7}} << Listed{1};
+    QTest::newRow("week, in 8 days") << Items{{1, 8}} << Listed{};
+    QTest::newRow("overdue") << Items{{2, -30}} << Listed{1};
+    QTest::newRow("no reminder or an unknown one") << Items{{0, -3}, {3, -3}} << Listed{};
+    QTest::newRow("reminder without a date") << Items{{1, QVariant()}, {2, QVariant()}} << Listed{};
+    QTest::newRow("several due, one message, earliest first")
+        << Items{{1, 2}, {2, 10}, {1, -400}} << Listed{3, 1, 2};
+    QTest::newRow("one due among others") << Items{{1, 30}, {0, -1}, {2, 20}} << Listed{3};
 }
 
 void TestEquipment::reminderAtStart()
 {
     QFETCH(ReminderItems, items);
-    QFETCH(bool, shown);
+    QFETCH(QList<int>, listed);
     Logbook logbook;
     const QDate today(2023, 1, 31);
     int seq = 0;
     for (const auto &[remind, days] : items) {
         ++seq;
-        addItem(seq, QStringLiteral("Item %1").arg(seq),
+        addItem(seq, seq == 1 ? oddName : QStringLiteral("Item %1").arg(seq),
                 {{QStringLiteral("Remind_Seq"), remind},
                  {QStringLiteral("Equipment_Next_Service"),
                   days.isNull() ? QVariant()
@@ -241,7 +245,13 @@ void TestEquipment::reminderAtStart()
 
     equipment::subCheckServiceReminders(logbook.db.context, today);
 
-    QCOMPARE(logbook.db.dialogs.texts(), shown ? QStringList{reminderText} : QStringList{});
+    QString expected = reminderText + QLatin1Char('\n');
+    for (int item : listed)
+        expected += QStringLiteral("\n%1: due %2")
+                        .arg(item == 1 ? oddName : QStringLiteral("Item %1").arg(item),
+                             platform::fnDateText(today.addDays(items[item - 1].second.toInt()),
+                                                  QLocale()));
+    QCOMPARE(logbook.db.dialogs.texts(), listed.isEmpty() ? QStringList{} : QStringList{expected});
     QCOMPARE(scalar(QStringLiteral("SELECT GROUP_CONCAT(Equipment_Next_Service || '/' || "
                                    "Remind_Seq) FROM tblEquipment")),
              before);
@@ -411,23 +421,36 @@ void TestEquipment::datesAcceptOnlyRealDates()
         QVERIFY(stored.isNull());
 }
 
+void TestEquipment::typeDropDown_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("each once, none empty")
+        << QStringList{"Regulator", "BCD", "Regulator", ""} << QStringList{"BCD", "Regulator"};
+    QTest::newRow("case ignored") << QStringList{"fins", "Mask", "computer", "BCD"}
+                                  << QStringList{"BCD", "computer", "fins", "Mask"};
+    QTest::newRow("case ignored beyond ASCII") << QStringList{"Étui", "Zip", "écran", "boots"}
+                                               << QStringList{"boots", "Zip", "écran", "Étui"};
+}
+
 void TestEquipment::typeDropDown()
 {
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, offered);
     Logbook logbook;
-    addItem(1, QStringLiteral("Primary"),
-            {{QStringLiteral("Equipment_Type"), QStringLiteral("Regulator")}});
-    addItem(2, QStringLiteral("Jacket"),
-            {{QStringLiteral("Equipment_Type"), QStringLiteral("BCD")}});
-    addItem(3, QStringLiteral("Spare"),
-            {{QStringLiteral("Equipment_Type"), QStringLiteral("Regulator")}});
-    addItem(4, QStringLiteral("Knife"), {{QStringLiteral("Equipment_Type"), QString()}});
-    addItem(5, QStringLiteral("Torch"));
+    int seq = 0;
+    for (const QString &type : stored) {
+        ++seq;
+        addItem(seq, QStringLiteral("Item %1").arg(seq),
+                {{QStringLiteral("Equipment_Type"), type}});
+    }
+    addItem(++seq, QStringLiteral("Without a type"));
 
     TfrmEquipment editor(logbook.db.context);
-    QStringList offered;
+    QStringList shown;
     for (int i = 0; i < editor.cboEquipment_Type->count(); ++i)
-        offered.append(editor.cboEquipment_Type->itemText(i));
-    QCOMPARE(offered, (QStringList{QStringLiteral("BCD"), QStringLiteral("Regulator")}));
+        shown.append(editor.cboEquipment_Type->itemText(i));
+    QCOMPARE(shown, offered);
 }
 
 void TestEquipment::addServiceToNewItemThenCancel()

@@ -11,6 +11,7 @@
 #include "shell/frmcommandcentre.h"
 #include "shell/frmhelp.h"
 #include "shell/helpbrowser.h"
+#include "shell/instancegate.h"
 #include "shell/productinfo.h"
 #include "shell/updaterules.h"
 #include "shell/windowopeners.h"
@@ -19,13 +20,16 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -242,6 +246,9 @@ private Q_SLOTS:
     void helpCanBeReadFromAModalWindow();
     void closingTheMainWindowEndsTheProgram_data();
     void closingTheMainWindowEndsTheProgram();
+    void secondStartOnAFolder_data();
+    void secondStartOnAFolder();
+    void showRequestBringsTheWindowBack();
 };
 
 void TestShell::firstUseCheckOnActivation_data()
@@ -948,6 +955,51 @@ void TestShell::closingTheMainWindowEndsTheProgram()
     stillRunning.start(2000);
 
     QCOMPARE(QApplication::exec(), 0);
+}
+
+void TestShell::secondStartOnAFolder_data()
+{
+    QTest::addColumn<QString>("secondFolder");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("same folder") << "logbook" << false;
+    QTest::newRow("same folder, spelled another way") << "logbook/../logbook/" << false;
+    QTest::newRow("another folder") << "other" << true;
+}
+
+void TestShell::secondStartOnAFolder()
+{
+    QFETCH(QString, secondFolder);
+    QFETCH(bool, held);
+    QTemporaryDir data;
+    QDir(data.path()).mkpath(QStringLiteral("logbook"));
+    QDir(data.path()).mkpath(QStringLiteral("other"));
+    auto first = std::make_unique<shell::TInstanceGate>(data.filePath(QStringLiteral("logbook")));
+    QVERIFY(first->tryHold());
+    QSignalSpy shown(first.get(), &shell::TInstanceGate::showRequested);
+
+    shell::TInstanceGate second(data.filePath(secondFolder));
+    QCOMPARE(second.tryHold(), held);
+    if (held)
+        return;
+    QVERIFY(second.askRunningToShow());
+    QVERIFY(shown.wait(5000));
+
+    // Once the first copy ends, a new start holds the folder.
+    first.reset();
+    QVERIFY(second.tryHold());
+    shell::TInstanceGate third(data.filePath(QStringLiteral("logbook")));
+    QVERIFY(!third.tryHold());
+    QVERIFY(third.askRunningToShow());
+}
+
+void TestShell::showRequestBringsTheWindowBack()
+{
+    QWidget window;
+    window.show();
+    window.setWindowState(Qt::WindowMinimized);
+    shell::subBringToFront(window);
+    QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestShell)

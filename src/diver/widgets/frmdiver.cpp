@@ -75,6 +75,8 @@ TfrmDiver::~TfrmDiver() = default;
 
 void TfrmDiver::subBindControls()
 {
+    // The login address is the one on My Details, as it is being typed.
+    connect(txtDiver_Email, &QLineEdit::textChanged, txtLogin_Email, &QLineEdit::setText);
     auto *binder = new platform::FieldBinder(&m_diver, this);
     const auto width = [](const char *column) {
         return fnTextWidth(diverTable, QLatin1String(column));
@@ -87,7 +89,6 @@ void TfrmDiver::subBindControls()
     binder->bind(txtDiver_Special_Needs, QStringLiteral("Diver_Special_Needs"),
                  width("Diver_Special_Needs"));
     binder->bind(txtLogin_Username, QStringLiteral("Login_Username"));
-    binder->bind(txtLogin_Email, QStringLiteral("Diver_Email"));
     const std::pair<QLineEdit *, const char *> addresses[] = {
         {txtDiver_WWW, "Diver_WWW"},           {txtDiver_Facebook, "Diver_Facebook"},
         {txtDiver_YouTube, "Diver_YouTube"},   {txtDiver_Twitter, "Diver_Twitter"},

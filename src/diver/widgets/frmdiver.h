@@ -7,6 +7,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -85,6 +86,7 @@ public:
     QLineEdit *txtLogin_Username = nullptr;
     QLineEdit *txtLogin_Email = nullptr;
     QLineEdit *txtLogin_Password = nullptr;
+    QPushButton *cmdShowPassword = nullptr;
     QLabel *lblPasswordNote = nullptr;
 
     QLineEdit *txtDiver_WWW = nullptr;

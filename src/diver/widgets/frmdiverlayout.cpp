@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -214,9 +215,21 @@ QWidget *TfrmDiver::subBuildWebLoginPage()
     txtLogin_Username = newLineEdit("txtLogin_Username", true);
     txtLogin_Email = newLineEdit("txtLogin_Email", true);
     txtLogin_Password = newLineEdit("txtLogin_Password", true);
+    // Hidden until asked for, so that it is not read over the diver's shoulder.
+    txtLogin_Password->setEchoMode(QLineEdit::Password);
+    cmdShowPassword = new QPushButton(QStringLiteral("Show"));
+    cmdShowPassword->setObjectName(QStringLiteral("cmdShowPassword"));
+    cmdShowPassword->setCheckable(true);
+    connect(cmdShowPassword, &QPushButton::toggled, this, [this](bool shown) {
+        txtLogin_Password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        cmdShowPassword->setText(shown ? QStringLiteral("Hide") : QStringLiteral("Show"));
+    });
+    auto *password = new QHBoxLayout;
+    password->addWidget(txtLogin_Password);
+    password->addWidget(cmdShowPassword);
     form->addRow(QStringLiteral("Username:"), txtLogin_Username);
     form->addRow(QStringLiteral("Email:"), txtLogin_Email);
-    form->addRow(QStringLiteral("Password:"), txtLogin_Password);
+    form->addRow(QStringLiteral("Password:"), password);
     layout->addLayout(form);
     lblPasswordNote =
         new QLabel(QStringLiteral("The saved password cannot be read on this computer: the key "
