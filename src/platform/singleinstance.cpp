@@ -1,6 +1,8 @@
 #include "singleinstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform {
@@ -14,6 +16,16 @@ QString lockFolder()
 }
 
 } // namespace
+
+QString fnDataFolderLockName(const QString &dataFolder)
+{
+    const QFileInfo folder(dataFolder);
+    const QString canonical = folder.canonicalFilePath();
+    const QString path = canonical.isEmpty() ? folder.absoluteFilePath() : canonical;
+    const QByteArray hash =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("Thalassix-") + QString::fromLatin1(hash);
+}
 
 SingleInstance::SingleInstance(const QString &name) : m_lock(lockFolder() + u'/' + name + u".lock")
 {

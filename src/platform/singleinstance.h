@@ -19,4 +19,8 @@ private:
     QLockFile m_lock;
 };
 
+// The lock name of a copy running on a logbook data folder: the same for every spelling of
+// the folder, and short enough for a socket path.
+QString fnDataFolderLockName(const QString &dataFolder);
+
 } // namespace platform

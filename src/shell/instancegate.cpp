@@ -1,8 +1,6 @@
 #include "instancegate.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QWidget>
@@ -12,17 +10,6 @@ namespace shell {
 namespace {
 
 constexpr int answerWaitMs = 3000;
-
-// The same name for every spelling of one folder, short enough for a socket path.
-QString fnInstanceName(const QString &dataFolder)
-{
-    const QFileInfo folder(dataFolder);
-    const QString canonical = folder.canonicalFilePath();
-    const QString path = canonical.isEmpty() ? folder.absoluteFilePath() : canonical;
-    const QByteArray hash =
-        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("Thalassix-") + QString::fromLatin1(hash);
-}
 
 // The socket lives in the user's private runtime folder, not in the shared temporary one.
 QString fnServerPath(const QString &name)
@@ -34,7 +21,7 @@ QString fnServerPath(const QString &name)
 } // namespace
 
 TInstanceGate::TInstanceGate(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_name(fnInstanceName(dataFolder)), m_lock(m_name)
+    : QObject(parent), m_name(platform::fnDataFolderLockName(dataFolder)), m_lock(m_name)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {

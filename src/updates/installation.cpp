@@ -3,6 +3,7 @@
 #include "updatemessages.h"
 
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/singleinstance.h"
 
 #include <QDir>
@@ -63,7 +64,9 @@ bool fnWaitForProgramEnd(std::chrono::milliseconds timeout)
 {
     for (auto waited = std::chrono::milliseconds(0);; waited += pollInterval) {
         {
-            platform::SingleInstance instance(QStringLiteral("Thalassix"));
+            // The program holds the lock of its data folder while it runs.
+            platform::SingleInstance instance(
+                platform::fnDataFolderLockName(platform::appDataFolder()));
             if (instance.tryAcquire())
                 return true;
         }

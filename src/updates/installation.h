@@ -12,7 +12,7 @@ namespace updates {
 // file that cannot be replaced; the files already replaced stay.
 void subInstallFiles(const QString &pendingFolder, const QString &programFolder);
 
-// Waits until the program's single-instance lock is free, that is the program has ended;
+// Waits until the lock of the program's data folder is free, that is the program has ended;
 // false when it is still running after the time given.
 bool fnWaitForProgramEnd(std::chrono::milliseconds timeout);
 

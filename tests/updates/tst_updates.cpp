@@ -6,6 +6,7 @@
 
 #include "foundation/queries.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/singleinstance.h"
 #include "updates/extraction.h"
@@ -495,7 +496,9 @@ void TestUpdates::launcherInstallsAfterTheProgramEnds()
     QFile::setPermissions(newProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(program + QStringLiteral("/thalassix"), "#!/bin/sh\necho old > started\n");
 
-    auto running = std::make_unique<platform::SingleInstance>(QStringLiteral("Thalassix"));
+    // The running program holds the lock of its data folder.
+    auto running = std::make_unique<platform::SingleInstance>(
+        platform::fnDataFolderLockName(platform::appDataFolder()));
     QVERIFY(running->tryAcquire());
     QProcess launcher;
     launcher.start(pending + QStringLiteral("/thupd.exe"), {program});
