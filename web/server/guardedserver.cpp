@@ -33,6 +33,18 @@ GuardedServer::GuardedServer(const ServerLimits &limits, const web::TrustedProxi
     set_keep_alive_max_count(std::size_t(limits.requestsPerConnection));
     set_keep_alive_timeout(limits.idleTime.count());
     set_payload_max_length(limits.payloadBytes);
+    set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listening = sock;
+    });
+}
+
+int GuardedServer::bindListening(const std::string &host, int port)
+{
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    if (bound <= 0 || ::listen(m_listening, SOMAXCONN) != 0)
+        return -1;
+    return bound;
 }
 
 GuardedServer::~GuardedServer()

@@ -25,6 +25,11 @@ public:
     GuardedServer(const ServerLimits &limits, const web::TrustedProxies &proxies);
     ~GuardedServer() override;
 
+    // Binds to the port (0 takes a free one) and returns it, or -1. The library listens with
+    // a queue of five; a burst of connections beyond that would wait out SYN retries of
+    // seconds, so the queue is deepened to the system's limit.
+    int bindListening(const std::string &host, int port);
+
 private:
     // Called for each accepted socket, on the thread that accepts them.
     bool process_and_close_socket(socket_t sock) override;
@@ -33,6 +38,7 @@ private:
     void serve(std::unique_ptr<Connection> connection);
     void finish(std::unique_ptr<Connection> connection);
 
+    socket_t m_listening = INVALID_SOCKET;
     const ServerLimits m_limits;
     const web::TrustedProxies &m_proxies;
     std::mutex m_openMutex;

@@ -121,11 +121,7 @@ int main(int argc, char *argv[])
     server.Get(".*", handler);
     server.Post(".*", handler);
 
-    int bound = parser.value(port).toInt();
-    if (bound == 0)
-        bound = server.bind_to_any_port(host);
-    else if (!server.bind_to_port(host, bound))
-        bound = -1;
+    const int bound = server.bindListening(host, parser.value(port).toInt());
     if (bound <= 0) {
         std::fprintf(stderr, "Cannot listen on %s port %s.\n", host.c_str(),
                      qPrintable(parser.value(port)));
