@@ -122,6 +122,16 @@ QVector<Source> sources(const QString &folder)
     return result;
 }
 
+// The starting rows carry no global identity: every logbook made from this file gives them
+// its own when it is first opened, so that no two installations share one.
+void leaveIdentitiesToEachLogbook(QSqlQuery &query)
+{
+    for (const foundation::schema::Table &table : foundation::schema::tables())
+        for (const foundation::schema::Column &column : table.columns)
+            if (column.identity && column.until > foundation::schema::currentVersion)
+                exec(query, QStringLiteral("UPDATE %1 SET %2 = NULL").arg(table.name, column.name));
+}
+
 } // namespace
 
 void buildSeedDatabase(const QString &sourceFolder, const QString &target)
@@ -142,6 +152,7 @@ void buildSeedDatabase(const QString &sourceFolder, const QString &target)
         for (const Source &source : sources(sourceFolder))
             load(db, source);
         addMapPictures(db, sourceFolder);
+        leaveIdentitiesToEachLogbook(query);
         db.commit();
         exec(query, QStringLiteral("VACUUM"));
         query.finish();

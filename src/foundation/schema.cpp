@@ -74,6 +74,19 @@ Column notNull(Column c)
     c.notNull = true;
     return c;
 }
+// A global identity, given by the database where the row is first written.
+Column identity(const QString &n, int version)
+{
+    Column c = since(text(n, identityWidth), version);
+    c.identity = true;
+    return c;
+}
+
+// A random (version 4) UUID as lower-case text, made anew for every row.
+const QString newIdentitySql = QStringLiteral(
+    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || "
+    "substr(hex(randomblob(2)), 2) || '-' || substr('89AB', 1 + abs(random()) % 4, 1) || "
+    "substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))");
 
 QVector<Column> authorColumns(const QString &prefix, int socialSince)
 {
@@ -218,7 +231,7 @@ QVector<Table> buildTables()
                            since(yesNo("Region_Publish"), 7),
                            since(yesNo("Region_Published"), 8)};
     region += authorColumns("Region", 9);
-    region += {yesNo("Delete_Record"), date("Change_DateTime")};
+    region += {yesNo("Delete_Record"), date("Change_DateTime"), identity("Region_UUID", 10)};
     t.append({"tblRegion", region, {"Region_Seq"}, {}, true, {}, 0});
 
     QVector<Column> location{lng("Location_Seq"),
@@ -253,7 +266,7 @@ QVector<Table> buildTables()
                              since(yesNo("Location_Publish"), 7),
                              since(yesNo("Location_Published"), 8)};
     location += authorColumns("Location", 9);
-    location += {yesNo("Delete_Record"), date("Change_DateTime")};
+    location += {yesNo("Delete_Record"), date("Change_DateTime"), identity("Location_UUID", 10)};
     t.append({"tblLocation",
               location,
               {"Location_Seq"},
@@ -507,6 +520,32 @@ QStringList createStatements(int version)
         if (version >= i.since && version < i.until)
             result.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                               .arg(i.name, i.table, i.columns.join(QStringLiteral(", "))));
+    for (const Table &t : tables())
+        for (const Column &c : t.columns)
+            if (c.identity && t.existsAt(version) && version >= c.since && version < c.until)
+                result += identityStatements(t.name, c.name);
+    return result;
+}
+
+QStringList identityStatements(const QString &table, const QString &column)
+{
+    // The index also finds the rows still without one at once.
+    return {
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx%1 ON %2 (%1)").arg(column, table),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg%1 AFTER INSERT ON %2 WHEN NEW.%1 IS NULL "
+                       "BEGIN "
+                       "UPDATE %2 SET %1 = %3 WHERE rowid = NEW.rowid; END")
+            .arg(column, table, newIdentitySql)};
+}
+
+QStringList missingIdentityStatements()
+{
+    QStringList result;
+    for (const Table &t : tables())
+        for (const Column &c : t.columns)
+            if (c.identity && c.until > currentVersion)
+                result.append(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                                  .arg(t.name, c.name, newIdentitySql));
     return result;
 }
 

@@ -10,11 +10,13 @@ namespace foundation::schema {
 
 enum class Type { Long, Integer, Byte, Decimal, Text, Memo, Binary, YesNo, DateTime, Double };
 
-inline constexpr int currentVersion = 9;
+inline constexpr int currentVersion = 10;
 inline constexpr int noLimit = 1000;
 // The most characters of a memo the diver types (observations, notes, overviews): the same
 // in the editors, the local and central columns and the web form.
 inline constexpr int memoWidth = 10000;
+// The characters of a global identity: a random UUID as text, the same locally and centrally.
+inline constexpr int identityWidth = 36;
 
 struct Column
 {
@@ -23,8 +25,9 @@ struct Column
     int width = 0;        // characters, for Text and a memo the diver types
     QString defaultValue; // SQL literal, empty for none
     bool notNull = false;
-    int since = 0;       // first schema version that has it
-    int until = noLimit; // first version that no longer has it
+    int since = 0;         // first schema version that has it
+    int until = noLimit;   // first version that no longer has it
+    bool identity = false; // the database gives every new row a random global identity
 };
 
 struct Index
@@ -64,7 +67,14 @@ const QVector<Index> &indexes();
 const Table &table(const QString &name);
 
 QString sqlType(const Column &column);
-// CREATE TABLE and CREATE INDEX statements of the schema at a version.
+// CREATE TABLE and CREATE INDEX statements of the schema at a version, and those that give
+// new rows their global identities.
 QStringList createStatements(int version = currentVersion);
+
+// What makes the database give every new row of the table a random global identity in the
+// column: a unique index and an insert trigger.
+QStringList identityStatements(const QString &table, const QString &column);
+// Gives every row of the current schema that has no global identity yet one of its own.
+QStringList missingIdentityStatements();
 
 } // namespace foundation::schema

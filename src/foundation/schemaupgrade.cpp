@@ -200,6 +200,52 @@ QVector<UpgradeStatement> step8to9()
     return s;
 }
 
+// Adds a column of the current version as the table definition has it, unless the table has
+// it already (or is not there), so that running it twice does no harm. A failure is reported
+// as any failed statement.
+void addMissingColumn(const QString &table, const QString &column)
+{
+    // 0: no such table, 1: the table without the column, 2: both there.
+    const int found =
+        fnLocalInteger(QStringLiteral("SELECT (COUNT(*) > 0) + (SUM(name = :column) > 0) "
+                                      "FROM pragma_table_info(%1)")
+                           .arg(fnQuoted(table)),
+                       {{QStringLiteral("column"), column}});
+    if (found == 1)
+        fnExecSQL(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                      .arg(table, column, schema::sqlType(*schema::table(table).column(column))));
+}
+
+// The columns that came with version 10, as the table definitions have them, global
+// identities with what gives new rows theirs (the rows there are get theirs afterwards).
+// Each statement may run again after a cut.
+QVector<UpgradeStatement> step9to10()
+{
+    QVector<UpgradeStatement> s;
+    for (const schema::Table &table : schema::tables())
+        for (const schema::Column &column : table.columns) {
+            if (column.since != 10)
+                continue;
+            s.append({QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table.name, column.name),
+                      [&table, &column] {
+                          addMissingColumn(table.name, column.name);
+                          return true;
+                      }});
+            if (column.identity)
+                for (const QString &statement : schema::identityStatements(table.name, column.name))
+                    s.append(sql(statement));
+        }
+    return s;
+}
+
+// Rows without a global identity (from an older version, or from the starting database) get
+// one of their own; the index finds them, so this costs nothing once all have one.
+void giveMissingIdentities()
+{
+    for (const QString &statement : schema::missingIdentityStatements())
+        fnExecSQL(statement);
+}
+
 // The author details of the diver go to the system row before version 9 moves them.
 void copyDiverToSystemAuthor()
 {
@@ -229,20 +275,8 @@ void addLateColumns()
         const char *table, *column;
     } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"},
                        {"tblDiver", "Diver_Sync_Key"}};
-    for (const auto &late : lateColumns) {
-        const QString table = QLatin1String(late.table);
-        const QString column = QLatin1String(late.column);
-        // 0: no such table, 1: the table without the column, 2: both there.
-        const int found =
-            fnLocalInteger(QStringLiteral("SELECT (COUNT(*) > 0) + (SUM(name = :column) > 0) "
-                                          "FROM pragma_table_info(%1)")
-                               .arg(fnQuoted(table)),
-                           {{QStringLiteral("column"), column}});
-        if (found == 1)
-            fnExecSQL(
-                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                    .arg(table, column, schema::sqlType(*schema::table(table).column(column))));
-    }
+    for (const auto &late : lateColumns)
+        addMissingColumn(QLatin1String(late.table), QLatin1String(late.column));
 }
 
 void runAll(const QVector<UpgradeStatement> &statements)
@@ -262,6 +296,8 @@ QVector<UpgradeStatement> upgradeStep(int fromVersion)
         return step7to8();
     case 8:
         return step8to9();
+    case 9:
+        return step9to10();
     default:
         return {};
     }
@@ -277,6 +313,7 @@ void subUpgradeSchema(Context &context)
         return;
     if (stored == schema::currentVersion) {
         addLateColumns();
+        giveMissingIdentities();
         return;
     }
     for (int from = 5; from < schema::currentVersion; ++from) {
@@ -288,6 +325,7 @@ void subUpgradeSchema(Context &context)
             copyDiverToSystemAuthor();
     }
     addLateColumns();
+    giveMissingIdentities();
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
 }

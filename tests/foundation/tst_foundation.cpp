@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -143,6 +145,9 @@ private Q_SLOTS:
     void upgradeFromVersion5LinksSitesToRegions();
     void upgradeFromVersion6RepairsCodesAndCopiesTheAuthor();
     void upgradeAddsColumnsThatCameLaterInTheVersion();
+    void upgradeGivesEveryPlaceItsOwnIdentity_data();
+    void upgradeGivesEveryPlaceItsOwnIdentity();
+    void everyLogbookGivesTheStartingPlacesIdentitiesOfItsOwn();
     void failedStatementGoesToTheClipboard_data();
     void failedStatementGoesToTheClipboard();
     void scalarHelpers_data();
@@ -186,7 +191,7 @@ void TestFoundation::seedHoldsEveryTableAndItsRows()
     QCOMPARE(scalar("SELECT System_Version || '/' || System_Last_Synchronise || '/' || "
                     "System_Web_Updates || '/' || System_Web_Updates_Interval FROM tblSystem")
                  .toString(),
-             QStringLiteral("9/0.0/1/7"));
+             QStringLiteral("%1/0.0/1/7").arg(currentVersion));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tblSystem").toInt(), 1);
     QCOMPARE(scalar("SELECT Diver_First_Dive_Number || '/' || Diver_Previous_BT FROM tblDiver "
                     "WHERE Diver_Seq = 1")
@@ -500,6 +505,101 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
     QCOMPARE(scalar("SELECT DiverQualification_Number FROM tblDiverQualification").toString(),
              QStringLiteral("C-1"));
     QVERIFY(t.dialogs.shown().isEmpty());
+}
+
+void TestFoundation::upgradeGivesEveryPlaceItsOwnIdentity_data()
+{
+    // Statements of the upgrade that had run on the version 9 file before a cut.
+    QTest::addColumn<QStringList>("doneBeforeTheCut");
+    QTest::newRow("version 9") << QStringList();
+    QTest::newRow("cut after the first column")
+        << QStringList{"ALTER TABLE tblRegion ADD COLUMN Region_UUID VARCHAR(36)"};
+    QStringList allButTheVersion;
+    for (const char *table : {"tblRegion", "tblLocation"}) {
+        const QString column = QLatin1String(table + 3) + QStringLiteral("_UUID");
+        allButTheVersion.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 VARCHAR(36)")
+                                    .arg(QLatin1String(table), column));
+        allButTheVersion += foundation::schema::identityStatements(QLatin1String(table), column);
+    }
+    allButTheVersion.append(
+        "INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) VALUES "
+        "(3, 0, 1, 'Added between')");
+    QTest::newRow("cut before the version was written") << allButTheVersion;
+}
+
+// Every region and dive site of an older logbook gets a global identity of its own, also
+// when an earlier start was cut off half way through the upgrade; a place added afterwards
+// gets one as it is written.
+void TestFoundation::upgradeGivesEveryPlaceItsOwnIdentity()
+{
+    QFETCH(QStringList, doneBeforeTheCut);
+    TestDatabase t;
+    const QString path = t.folder() + QStringLiteral("/v9.dat");
+    writeFixture(path, 9);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "old");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name) VALUES "
+                       "(7, 0, 'Le Sec'), (8, 99, 'Molasses Reef'), (9, 0, 'Loose Site')"));
+        for (const QString &statement : std::as_const(doneBeforeTheCut))
+            QVERIFY2(q.exec(statement), qPrintable(statement));
+    }
+    QSqlDatabase::removeDatabase("old");
+    foundation::DatabaseSettings settings = t.defaultSettings();
+    settings.databasePath = path;
+    t.context.debugMode = true; // a failed statement would be shown
+    t.open(settings);
+    QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(scalar("SELECT System_Version FROM tblSystem").toInt(), currentVersion);
+
+    foundation::fnExecSQL("INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) "
+                          "VALUES (10, 0, 1, 'Added after')");
+    foundation::fnExecSQL("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name) "
+                          "VALUES (10, 0, 'Added after')");
+    QSqlQuery q(QSqlDatabase::database(QLatin1String(foundation::localConnection)));
+    QVERIFY(q.exec("SELECT Region_UUID FROM tblRegion UNION ALL "
+                   "SELECT Location_UUID FROM tblLocation"));
+    const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    QSet<QString> identities;
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        QVERIFY2(uuid.match(q.value(0).toString()).hasMatch(), qPrintable(q.value(0).toString()));
+        identities.insert(q.value(0).toString());
+    }
+    QCOMPARE(rows, scalar("SELECT (SELECT COUNT(*) FROM tblRegion) + "
+                          "(SELECT COUNT(*) FROM tblLocation)")
+                       .toInt());
+    QVERIFY(rows >= 7);
+    QCOMPARE(identities.size(), rows);
+}
+
+// The starting database carries no identities: two logbooks made from it give its regions
+// and dive sites different ones, so two installations never share one.
+void TestFoundation::everyLogbookGivesTheStartingPlacesIdentitiesOfItsOwn()
+{
+    const auto identities = [] {
+        TestDatabase t;
+        t.open();
+        QSet<QString> result;
+        QSqlQuery q(QSqlDatabase::database(QLatin1String(foundation::localConnection)));
+        q.exec("SELECT Region_UUID FROM tblRegion UNION ALL SELECT Location_UUID FROM tblLocation");
+        while (q.next())
+            result.insert(q.value(0).toString());
+        result.remove(QString());
+        return std::make_pair(result, scalar("SELECT (SELECT COUNT(*) FROM tblRegion) + "
+                                             "(SELECT COUNT(*) FROM tblLocation)")
+                                          .toInt());
+    };
+    const auto [laptop, laptopRows] = identities();
+    const auto [desktop, desktopRows] = identities();
+    QVERIFY(laptopRows > 100);
+    QCOMPARE(laptop.size(), laptopRows);
+    QCOMPARE(desktop.size(), desktopRows);
+    QVERIFY(!laptop.intersects(desktop));
 }
 
 void TestFoundation::failedStatementGoesToTheClipboard_data()
