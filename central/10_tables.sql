@@ -105,7 +105,10 @@ CREATE TABLE tblRegion (
     Region_Author_LinkedIn varchar(100),
     Region_Author_Flickr varchar(100),
     Delete_Record boolean NOT NULL DEFAULT false,
-    Change_DateTime stamp
+    Change_DateTime stamp,
+    -- The global identity of the author's local region that this row was first submitted
+    -- from, by which that installation finds it; empty for the rest. Never downloaded.
+    Region_UUID varchar(36) UNIQUE
 );
 
 CREATE TABLE tblLocation (
@@ -142,7 +145,9 @@ CREATE TABLE tblLocation (
     Location_Author_LinkedIn varchar(100),
     Location_Author_Flickr varchar(100),
     Delete_Record boolean NOT NULL DEFAULT false,
-    Change_DateTime stamp
+    Change_DateTime stamp,
+    -- As Region_UUID.
+    Location_UUID varchar(36) UNIQUE
 );
 
 CREATE TABLE tblOperator (
@@ -161,14 +166,17 @@ CREATE TABLE tblOperator (
 );
 
 -- Submitted regions and dive sites under review: left out of every download. A waiting
--- copy of an entry already in the catalogue names that entry: accepted, it replaces it.
+-- copy of an entry already in the catalogue names that entry: accepted, it replaces it. Each
+-- copy carries the global identity of the local entry it came from: one copy per entry.
 CREATE TABLE tblRegion_NEW (
     Region_ID integer PRIMARY KEY REFERENCES tblRegion (Region_ID) ON DELETE CASCADE,
-    Region_Replaces_ID integer REFERENCES tblRegion (Region_ID) ON DELETE SET NULL
+    Region_Replaces_ID integer REFERENCES tblRegion (Region_ID) ON DELETE SET NULL,
+    Region_UUID varchar(36) UNIQUE
 );
 CREATE TABLE tblLocation_NEW (
     Location_ID integer PRIMARY KEY REFERENCES tblLocation (Location_ID) ON DELETE CASCADE,
-    Location_Replaces_ID integer REFERENCES tblLocation (Location_ID) ON DELETE SET NULL
+    Location_Replaces_ID integer REFERENCES tblLocation (Location_ID) ON DELETE SET NULL,
+    Location_UUID varchar(36) UNIQUE
 );
 
 CREATE TABLE tblOperatorRegion (
@@ -184,12 +192,12 @@ CREATE TABLE tblLocationRegion (
 );
 
 -- A submitted dive site's link to a region of its author that was not submitted yet (known
--- only by the author's sequence number); it becomes a link when that region is submitted.
+-- only by its global identity); it becomes a link when that region is submitted.
 CREATE TABLE tblLocationRegion_Pending (
     Location_ID integer NOT NULL REFERENCES tblLocation (Location_ID) ON DELETE CASCADE,
     Region_Author_ID integer NOT NULL,
-    Region_Seq integer NOT NULL,
-    PRIMARY KEY (Location_ID, Region_Author_ID, Region_Seq)
+    Region_UUID varchar(36) NOT NULL,
+    PRIMARY KEY (Location_ID, Region_Author_ID, Region_UUID)
 );
 
 -- A random unused diver ID: the IDs the catalogue shows as authors tell nothing about how

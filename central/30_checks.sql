@@ -26,6 +26,18 @@ BEGIN
     END IF;
 END $$;
 
+-- Raises unless the text is a global identity as the program makes them: a UUID in
+-- lower-case text (36 characters, the width of the columns that keep it).
+CREATE FUNCTION fnCheckIdentity(value text, name text) RETURNS void
+LANGUAGE plpgsql IMMUTABLE SET search_path = public, pg_temp AS $$
+BEGIN
+    IF value IS NULL
+       OR value !~ '^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$' THEN
+        RAISE EXCEPTION '% is not a global identity.', name
+            USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+END $$;
+
 -- The hash under which a sync key is kept.
 CREATE FUNCTION fnSyncKeyHash(p_key text) RETURNS bytea
 LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$

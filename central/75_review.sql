@@ -85,8 +85,8 @@ BEGIN
         INSERT INTO tblLocationRegion (Location_ID, Region_ID)
         SELECT replaces, l.Region_ID FROM tblLocationRegion l WHERE l.Location_ID = Location_ID
         ON CONFLICT DO NOTHING;
-        INSERT INTO tblLocationRegion_Pending (Location_ID, Region_Author_ID, Region_Seq)
-        SELECT replaces, p.Region_Author_ID, p.Region_Seq
+        INSERT INTO tblLocationRegion_Pending (Location_ID, Region_Author_ID, Region_UUID)
+        SELECT replaces, p.Region_Author_ID, p.Region_UUID
         FROM tblLocationRegion_Pending p WHERE p.Location_ID = Location_ID
         ON CONFLICT DO NOTHING;
         DELETE FROM tblLocation y WHERE y.Location_ID = Location_ID;

@@ -8,12 +8,16 @@ GRANT USAGE ON SCHEMA public TO diver;
 REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC;
 
 GRANT SELECT ON tblSystem, tblVersion, tblContinent, tblCountry, tblLocationType,
-    tblOrganisation, tblQualification, tblTank, tblMix, tblRegion_NEW, tblLocation_NEW,
-    tblOperator, tblOperatorRegion, tblLocationRegion, viewRating TO diver;
+    tblOrganisation, tblQualification, tblTank, tblMix, tblOperator, tblOperatorRegion,
+    tblLocationRegion, viewRating TO diver;
+-- Which rows wait for review, not whose entries they are.
+GRANT SELECT (Region_ID) ON tblRegion_NEW TO diver;
+GRANT SELECT (Location_ID) ON tblLocation_NEW TO diver;
 
--- Regions and dive sites: every column but their authors' e-mail addresses, and only the
--- accepted rows, not those waiting for review. The definer functions run as the owner and
--- see everything; reviewers see every row.
+-- Regions and dive sites: every column but their authors' e-mail addresses and the global
+-- identities of the entries they came from (a download never carries one installation's
+-- identity to another), and only the accepted rows, not those waiting for review. The
+-- definer functions run as the owner and see everything; reviewers see every row.
 DO $$
 DECLARE
     t regclass;
@@ -23,7 +27,7 @@ BEGIN
         SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO readable
         FROM pg_attribute a
         WHERE a.attrelid = t AND a.attnum > 0 AND NOT a.attisdropped
-          AND a.attname NOT LIKE '%\_author\_email';
+          AND a.attname NOT LIKE '%\_author\_email' AND a.attname NOT LIKE '%\_uuid';
         EXECUTE format('GRANT SELECT (%s) ON %s TO diver', readable, t);
     END LOOP;
 END $$;

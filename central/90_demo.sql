@@ -2,7 +2,7 @@
 -- places, invented dive centres named as demos, ratings, the welcome message and the
 -- version rows. Paths are relative to the project folder (scripts/central runs psql there).
 
-INSERT INTO tblSystem (System_Version) VALUES (9);
+INSERT INTO tblSystem (System_Version) VALUES (10);
 
 \copy tblContinent (Continent_ID, Continent_Name) FROM 'seed/data/tblContinent.csv' WITH (FORMAT csv, HEADER true)
 \copy tblCountry (Country_ID, Continent_ID, Country_Code, Country_Name, Country_Diving, Country_FlagIndex) FROM 'seed/data/tblCountry.csv' WITH (FORMAT csv, HEADER true)

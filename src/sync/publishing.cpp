@@ -18,30 +18,21 @@ namespace {
 const QString regionPrefix = QStringLiteral("Region");
 const QString locationPrefix = QStringLiteral("Location");
 
-const char *const regionColumns[] = {"Region_ID",       "Region_Seq",        "Country_ID",
-                                     "Region_Name",     "Region_Overview",   "Region_Water_Temp",
-                                     "Region_Suit",     "Region_Visibility", "Region_Marine_Life",
-                                     "Region_Best_Time"};
+const char *const regionColumns[] = {"Region_ID",          "Region_Seq",      "Region_UUID",
+                                     "Country_ID",         "Region_Name",     "Region_Overview",
+                                     "Region_Water_Temp",  "Region_Suit",     "Region_Visibility",
+                                     "Region_Marine_Life", "Region_Best_Time"};
 
-const char *const locationColumns[] = {"Location_ID",
-                                       "Location_Seq",
-                                       "LocationType_ID",
-                                       "Location_Name",
-                                       "Location_Latitude",
-                                       "Location_Longitude",
-                                       "Location_Depth",
-                                       "Location_Level",
-                                       "Location_Drift",
-                                       "Location_Night",
-                                       "Location_Snorkel",
-                                       "Location_Depth_Text",
-                                       "Location_Visibility",
-                                       "Location_Access",
-                                       "Location_Dive_Plan",
-                                       "Location_Conditions",
-                                       "Location_Overview",
-                                       "Location_What_To_See",
-                                       "Location_How_To_Get_There"};
+const char *const locationColumns[] = {"Location_ID",          "Location_Seq",
+                                       "Location_UUID",        "LocationType_ID",
+                                       "Location_Name",        "Location_Latitude",
+                                       "Location_Longitude",   "Location_Depth",
+                                       "Location_Level",       "Location_Drift",
+                                       "Location_Night",       "Location_Snorkel",
+                                       "Location_Depth_Text",  "Location_Visibility",
+                                       "Location_Access",      "Location_Dive_Plan",
+                                       "Location_Conditions",  "Location_Overview",
+                                       "Location_What_To_See", "Location_How_To_Get_There"};
 
 // The diver's details that go with a submission as its author's: Diver_X is sent as
 // <kind>_Author_X.
@@ -94,38 +85,33 @@ void markSubmitted(const QString &prefix, const QVariant &seq)
                             {{QStringLiteral("seq"), seq}});
 }
 
-// Looks for the central fate of every submitted region or dive site of the diver. While a
-// copy sent by this author under this sequence number waits for review (which only the
-// author's key may ask), nothing changes. Once none waits, a new entry takes over the ID of
-// the author's accepted row (the newest, should a sequence number have been used again);
-// an entry that had its ID already was a resubmission, and its review is over.
+// Looks for the central fate of every submitted region or dive site of the diver, known by
+// its global identity (which only the author's key may ask about). While a copy waits for
+// review, nothing changes. Once none waits, a new entry takes over the ID of the catalogue row
+// that its first copy became; an entry that had its ID already was a resubmission, and its
+// review is over.
 void takeOverIds(TRemoteProcedures &procedures, const QString &prefix, int diverId)
 {
-    const QString acceptedSql =
-        QStringLiteral("SELECT x.%1_ID FROM tbl%1 x WHERE x.%1_Author_ID = :author "
-                       "AND x.%1_Seq = :seq AND NOT EXISTS "
-                       "(SELECT 1 FROM tbl%1_NEW n WHERE n.%1_ID = x.%1_ID) "
-                       "ORDER BY x.%1_ID DESC LIMIT 1")
-            .arg(prefix);
-    const QVector<QVariantMap> submitted = localRows(
-        QStringLiteral("SELECT %1_Seq, %1_ID FROM tbl%1 WHERE %1_Published <> 0").arg(prefix));
+    const QVector<QVariantMap> submitted =
+        localRows(QStringLiteral("SELECT %1_Seq, %1_ID, %1_UUID FROM tbl%1 WHERE %1_Published <> 0")
+                      .arg(prefix));
     for (const QVariantMap &entry : submitted) {
         const QVariant seq = entry.value(prefix + QStringLiteral("_Seq"));
-        const int waiting = procedures
-                                .call(QStringLiteral("procSubmission_Waiting"),
-                                      {{QStringLiteral("Author_ID"), diverId},
-                                       {QStringLiteral("Entry_Kind"), prefix},
-                                       {QStringLiteral("Entry_Seq"), seq}})
-                                .returnValue;
-        if (waiting > 0)
-            continue;
-        const QVariantMap key{{QStringLiteral("author"), diverId}, {QStringLiteral("seq"), seq}};
+        const int state = procedures
+                              .call(QStringLiteral("procSubmission_State"),
+                                    {{QStringLiteral("Author_ID"), diverId},
+                                     {QStringLiteral("Entry_Kind"), prefix},
+                                     {QStringLiteral("Entry_UUID"),
+                                      entry.value(prefix + QStringLiteral("_UUID"))}})
+                              .returnValue;
+        if (state < 0)
+            continue; // waiting for review
         int id = entry.value(prefix + QStringLiteral("_ID")).toInt();
         const bool resubmitted = id > 0;
         if (!resubmitted) {
-            id = foundation::fnRemoteInteger(acceptedSql, key);
-            if (id <= 0)
+            if (state == 0)
                 continue;
+            id = state;
         }
         const QVariantMap values{{QStringLiteral("id"), id}, {QStringLiteral("seq"), seq}};
         engine::BatchTransaction transaction;
@@ -176,8 +162,8 @@ void subTakeOverLocationIds(TRemoteProcedures &procedures, int diverId)
 void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
     const QVector<QVariantMap> rows = localRows(QStringLiteral(
-        "SELECT l.*, COALESCE(lr.Region_ID, 0) AS Link_Region_ID, lr.Region_Seq AS "
-        "Link_Region_Seq, r.Region_Name AS Link_Region_Name, r.Country_ID AS Link_Country_ID "
+        "SELECT l.*, COALESCE(lr.Region_ID, 0) AS Link_Region_ID, r.Region_UUID AS "
+        "Link_Region_UUID, r.Region_Name AS Link_Region_Name, r.Country_ID AS Link_Country_ID "
         "FROM tblLocation l JOIN tblLocationRegion lr ON lr.Location_Seq = l.Location_Seq "
         "JOIN tblRegion r ON r.Region_Seq = lr.Region_Seq "
         "WHERE l.Location_Publish <> 0 ORDER BY l.Location_Seq, lr.Region_Seq"));
@@ -190,7 +176,7 @@ void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int dive
         const QVariantMap &row = rows.at(i);
         QVariantMap params = withColumns(author, row, locationColumns);
         params.insert(QStringLiteral("Region_ID"), row.value(QStringLiteral("Link_Region_ID")));
-        params.insert(QStringLiteral("Region_Seq"), row.value(QStringLiteral("Link_Region_Seq")));
+        params.insert(QStringLiteral("Region_UUID"), row.value(QStringLiteral("Link_Region_UUID")));
         params.insert(QStringLiteral("Region_Name"), row.value(QStringLiteral("Link_Region_Name")));
         params.insert(QStringLiteral("Country_ID"), row.value(QStringLiteral("Link_Country_ID")));
         const QVariant site = row.value(seqColumn);

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void centralTextsHaveTheLocalWidths();
     void oversizeTextsAreRefused_data();
     void oversizeTextsAreRefused();
+    void malformedIdentitiesAreRefused_data();
+    void malformedIdentitiesAreRefused();
     void diverCreationIsLimitedPerAddress();
     void overlongDiveIsHeldBack();
     void overlongEntriesAreHeldBack_data();
@@ -186,8 +188,7 @@ void TestCentralPrivacy::clearPasswordIsInNoTable()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     QVERIFY(knownDiver(db, server) > 0);
-    const QString password =
-        storedWebPassword();
+    const QString password = storedWebPassword();
     QVERIFY(password.size() >= 8);
 
     const QStringList columns =
@@ -280,7 +281,7 @@ void TestCentralPrivacy::oversizeTextsAreRefused_data()
         {"procLocation_New_Insert", "Location_Name", 250},
         {"procLocation_New_Insert", "Region_Name", 250},
         {"procLocation_New_Insert", "Location_Author_Flickr", 100},
-        {"procSubmission_Waiting", "Entry_Kind", 20},
+        {"procSubmission_State", "Entry_Kind", 20},
         {"webCatalogue_Countries", "Search", 100},
         {"webCatalogue_Regions", "Search", 100},
         {"webCatalogue_Sites", "Search", 100},
@@ -332,6 +333,72 @@ void TestCentralPrivacy::oversizeTextsAreRefused()
              qPrintable(refused));
     const QString taken = callWith(width);
     QVERIFY2(!taken.contains(QLatin1String("is longer than")), qPrintable(taken));
+}
+
+void TestCentralPrivacy::malformedIdentitiesAreRefused_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("fault");
+    const char *const calls[][2] = {{"procRegion_New_Insert", "Region_UUID"},
+                                    {"procLocation_New_Insert", "Location_UUID"},
+                                    {"procLocation_New_Insert", "Region_UUID"},
+                                    {"procSubmission_State", "Entry_UUID"}};
+    for (const auto &call : calls)
+        for (const char *fault : {"empty", "upper case", "one character more"})
+            QTest::addRow("%s %s, %s", call[0], call[1], fault)
+                << QString::fromLatin1(call[0]) << QString::fromLatin1(call[1])
+                << QString::fromLatin1(fault);
+}
+
+// A submission is known by its global identity, so the internet logbook takes one only as
+// the program makes them and says which one it refused; nothing is kept of the call. The
+// same call with the identity whole goes through.
+void TestCentralPrivacy::malformedIdentitiesAreRefused()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, parameter);
+    QFETCH(QString, fault);
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    QVERIFY(diverId > 0);
+    const QString made =
+        local(QStringLiteral("SELECT Region_UUID FROM tblRegion ORDER BY Region_Seq")).toString();
+    QCOMPARE(made.size(), foundation::schema::identityWidth);
+    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
+    TRemoteProcedures procedures;
+    procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
+    const auto callWith = [&](const QString &identity) {
+        QVariantMap params;
+        for (const TParameter &declared : procedures.parameters(function)) {
+            if (declared.output || declared.name == syncKeyParameter)
+                continue;
+            QVariant value; // empty
+            if (declared.name == parameter.toLower())
+                value = identity;
+            else if (declared.name.endsWith(QLatin1String("_uuid")))
+                value = made;
+            else if (declared.name.endsWith(QLatin1String("author_id")))
+                value = diverId;
+            else if (declared.name == QLatin1String("entry_kind"))
+                value = QStringLiteral("Region");
+            params.insert(declared.name, value);
+        }
+        return failureOf([&] { procedures.call(function, params); });
+    };
+    const QString bad = fault == QLatin1String("empty")        ? QString()
+                        : fault == QLatin1String("upper case") ? made.toUpper()
+                                                               : made + QLatin1Char('0');
+    const QString refused = callWith(bad);
+    QVERIFY2(refused.contains(QStringLiteral("%1 is not a global identity.").arg(parameter)),
+             qPrintable(refused));
+    const QString waiting = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM tblRegion_NEW) + (SELECT COUNT(*) FROM tblLocation_NEW)");
+    QCOMPARE(server.adminValue(waiting).toInt(), 0);
+    const QString taken = callWith(made);
+    QVERIFY2(taken.isEmpty(), qPrintable(taken));
 }
 
 // One address makes a handful of divers an hour; past that the internet logbook refuses,
@@ -496,20 +563,25 @@ void TestCentralPrivacy::sharedLoginSeesOnlyAcceptedPlaces_data()
 }
 
 // A submission waiting for review is hidden from the shared login until it is accepted, and
-// no author's e-mail address can be read at all.
+// no author's e-mail address nor the identity of the entry a row came from can be read at all.
 void TestCentralPrivacy::sharedLoginSeesOnlyAcceptedPlaces()
 {
     QFETCH(QString, prefix);
     TestCentral server;
     REQUIRE_CENTRAL(server);
+    const QString identity = QStringLiteral("0f6a2c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b");
     const int id = server
                        .adminValue(QStringLiteral("INSERT INTO tbl%1 (%1_Name, %1_Author_ID, "
-                                                  "%1_Seq, %1_Author_Email) VALUES ('Submitted', "
-                                                  "7, 70, 'author@example.org') RETURNING %1_ID")
-                                       .arg(prefix))
+                                                  "%1_Seq, %1_Author_Email, %1_UUID) VALUES "
+                                                  "('Submitted', 7, 70, 'author@example.org', :u) "
+                                                  "RETURNING %1_ID")
+                                       .arg(prefix),
+                                   {{QStringLiteral("u"), identity}})
                        .toInt();
     const QVariantMap ids{{QStringLiteral("id"), id}};
-    server.adminExec(QStringLiteral("INSERT INTO tbl%1_NEW (%1_ID) VALUES (:id)").arg(prefix), ids);
+    server.adminExec(
+        QStringLiteral("INSERT INTO tbl%1_NEW (%1_ID, %1_UUID) VALUES (:id, :u)").arg(prefix),
+        {{QStringLiteral("id"), id}, {QStringLiteral("u"), identity}});
 
     QVERIFY(fnOpenRemoteConnection(server.sharedString()));
     // The first column of the first row the shared login reads; empty when it may not.
@@ -528,6 +600,8 @@ void TestCentralPrivacy::sharedLoginSeesOnlyAcceptedPlaces()
              server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tbl%1").arg(prefix)).toInt() -
                  1);
     QVERIFY(shared(address).isNull());
+    QVERIFY(shared(QStringLiteral("SELECT %1_UUID FROM tbl%1_NEW")).isNull());
+    QCOMPARE(shared(QStringLiteral("SELECT COUNT(*) FROM tbl%1_NEW")).toInt(), 1);
 
     QVERIFY(server.adminValue(QStringLiteral("SELECT fnReview_Accept_%1(:id)").arg(prefix), ids)
                 .toBool());
@@ -537,6 +611,9 @@ void TestCentralPrivacy::sharedLoginSeesOnlyAcceptedPlaces()
     QVERIFY(shared(address).isNull());
     QCOMPARE(server.adminValue(address.arg(prefix), ids).toString(),
              QStringLiteral("author@example.org"));
+    const QString identityOfRow = QStringLiteral("SELECT %1_UUID FROM tbl%1 WHERE %1_ID = :id");
+    QVERIFY(shared(identityOfRow).isNull());
+    QCOMPARE(server.adminValue(identityOfRow.arg(prefix), ids).toString(), identity);
 }
 
 // The download takes every column the shared login may read; an author's address, which it

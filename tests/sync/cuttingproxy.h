@@ -53,3 +53,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::thread> m_pumps;
 };
+
+// Keeps the driver's complaints about the connections a proxy drops out of a test's output;
+// every other message passes. Call once, from initTestCase.
+void ignoreDroppedConnectionWarnings();

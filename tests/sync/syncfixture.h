@@ -67,14 +67,21 @@ public:
     QStringList called;
 };
 
-// A logbook of a named diver, as after the profile window.
-inline void nameDiver(TestDatabase &db, const QString &email = QStringLiteral("alex@example.org"))
+// A logbook of a named diver, as after the profile window, at the given place.
+inline void nameDiver(TestDatabase &db, const foundation::DatabaseSettings &settings,
+                      const QString &email = QStringLiteral("alex@example.org"))
 {
-    db.open();
+    db.open(settings);
     foundation::fnLocalRows(
         QStringLiteral("UPDATE tblDiver SET Country_ID = 66, Diver_First_Name = 'Alex', "
                        "Diver_Last_Name = 'Marlin', Diver_Email = :email"),
         {{QStringLiteral("email"), email}});
+}
+
+// The same in the logbook at the usual place.
+inline void nameDiver(TestDatabase &db, const QString &email = QStringLiteral("alex@example.org"))
+{
+    nameDiver(db, db.defaultSettings(), email);
 }
 
 struct Run

@@ -1,3 +1,4 @@
+#include "cuttingproxy.h"
 #include "syncfixture.h"
 #include "testcentral.h"
 
@@ -7,9 +8,13 @@
 #include "locations/region.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
+#include "platform/error.h"
+#include "sync/publishing.h"
+#include "sync/remoteconnection.h"
 #include "sync/synchroniserun.h"
 #include "sync/transfersteps.h"
 
+#include <QMap>
 #include <QTest>
 
 using namespace synchronise;
@@ -34,6 +39,30 @@ public:
 };
 
 using Sync = TransferRun<GaugedView>;
+
+// A run whose only transfer step is publishing, so that a cut falls within it.
+class PublishingSteps : public TSyncSteps
+{
+public:
+    explicit PublishingSteps(TSyncView &view) : m_view(view) {}
+    void publish(TRemoteProcedures &procedures, int diverId) override
+    {
+        subPublish(procedures, m_view, diverId);
+    }
+
+private:
+    TSyncView &m_view;
+};
+
+struct PublishingRun
+{
+    explicit PublishingRun(TestDatabase &db) : run(db.context, view, prompts, steps) {}
+    TRunOutcome go(const QString &connection) { return run.run(TSyncMode::Normal, connection); }
+    RecordedView view;
+    ScriptedPrompts prompts;
+    PublishingSteps steps{view};
+    TSynchroniseRun run;
+};
 
 // A named diver's logbook that has met the internet logbook once; the diver's central ID.
 int knownDiver(TestDatabase &db, TestCentral &server)
@@ -113,32 +142,48 @@ QString localState(const QString &prefix, int seq)
         .arg(query.value(2).toInt());
 }
 
-// The central rows an author sent under a sequence number, and how many wait for review.
+// The global identity of a local region or dive site.
+QString identityOf(const QString &prefix, int seq)
+{
+    QSqlQuery query = foundation::fnLocalRows(
+        QStringLiteral("SELECT %1_UUID FROM tbl%1 WHERE %1_Seq = :seq").arg(prefix),
+        {{QStringLiteral("seq"), seq}});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+// The central rows made from a local entry of the open logbook (known by its global
+// identity): its copy waiting for review and the catalogue row it became.
 struct Central
 {
     TestCentral &server;
-    int diverId;
 
     int rows(const QString &prefix, int seq, bool waitingOnly = false)
     {
+        return rowsOf(prefix, identityOf(prefix, seq), waitingOnly);
+    }
+    int rowsOf(const QString &prefix, const QString &identity, bool waitingOnly = false)
+    {
+        const QString waiting =
+            QStringLiteral("(SELECT COUNT(*) FROM tbl%1_NEW WHERE %1_UUID = :u)").arg(prefix);
+        const QString accepted =
+            QStringLiteral(" + (SELECT COUNT(*) FROM tbl%1 x WHERE x.%1_UUID = :u AND NOT "
+                           "EXISTS (SELECT 1 FROM tbl%1_NEW n WHERE n.%1_ID = x.%1_ID))")
+                .arg(prefix);
         return server
-            .adminValue(QStringLiteral("SELECT COUNT(*) FROM tbl%1 x WHERE x.%1_Author_ID = :d "
-                                       "AND x.%1_Seq = :s")
-                                .arg(prefix) +
-                            (waitingOnly ? QStringLiteral(" AND x.%1_ID IN (SELECT %1_ID FROM "
-                                                          "tbl%1_NEW)")
-                                               .arg(prefix)
-                                         : QString()),
-                        {{QStringLiteral("d"), diverId}, {QStringLiteral("s"), seq}})
+            .adminValue(QStringLiteral("SELECT ") + waiting + (waitingOnly ? QString() : accepted),
+                        {{QStringLiteral("u"), identity}})
             .toInt();
     }
     int waitingId(const QString &prefix, int seq)
     {
+        return waitingIdOf(prefix, identityOf(prefix, seq));
+    }
+    int waitingIdOf(const QString &prefix, const QString &identity)
+    {
         return server
-            .adminValue(QStringLiteral("SELECT x.%1_ID FROM tbl%1 x JOIN tbl%1_NEW n ON n.%1_ID "
-                                       "= x.%1_ID WHERE x.%1_Author_ID = :d AND x.%1_Seq = :s")
-                            .arg(prefix),
-                        {{QStringLiteral("d"), diverId}, {QStringLiteral("s"), seq}})
+            .adminValue(
+                QStringLiteral("SELECT %1_ID FROM tbl%1_NEW WHERE %1_UUID = :u").arg(prefix),
+                {{QStringLiteral("u"), identity}})
             .toInt();
     }
     QString stamp(const QString &prefix, int id)
@@ -149,6 +194,30 @@ struct Central
                             .arg(prefix),
                         {{QStringLiteral("id"), id}})
             .toString();
+    }
+    // The catalogue row that the entry's first copy became (or is, while it waits).
+    int catalogueIdOf(const QString &prefix, const QString &identity)
+    {
+        return server
+            .adminValue(QStringLiteral("SELECT %1_ID FROM tbl%1 WHERE %1_UUID = :u").arg(prefix),
+                        {{QStringLiteral("u"), identity}})
+            .toInt();
+    }
+    // The regions a central dive site is linked to, waiting ones included.
+    QString links(int locationId)
+    {
+        return server
+            .adminValue(QStringLiteral("SELECT string_agg(CAST(Region_ID AS text), ',' ORDER BY "
+                                       "Region_ID) FROM tblLocationRegion WHERE Location_ID = :id"),
+                        {{QStringLiteral("id"), locationId}})
+            .toString();
+    }
+    // Accepts every submission under review, regions first.
+    void acceptAll()
+    {
+        for (const char *kind : {"Region", "Location"})
+            server.adminExec(QStringLiteral("SELECT fnReview_Accept_%1(%1_ID) FROM tbl%1_NEW")
+                                 .arg(QLatin1String(kind)));
     }
     void accept(const QString &prefix, int id)
     {
@@ -178,6 +247,7 @@ class TestPublishing : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void fullCycleThroughTheRun();
     void acceptedEntryReachesAnotherInstallation();
     void sitesGoUpOncePerLink_data();
@@ -189,7 +259,17 @@ private Q_SLOTS:
     void failedRegionCallKeepsItsMark();
     void failedLinkKeepsTheSiteMarked();
     void lostFlagWriteSubmitsOnce();
+    void twoInstallationsNeverMeet();
+    void cutAfterTheCentralWriteIsRecognised_data();
+    void cutAfterTheCentralWriteIsRecognised();
+    void cutRunsAreFinishedByTheNextRun();
 };
+
+// The cut runs below make the driver complain about the connections the proxy drops.
+void TestPublishing::initTestCase()
+{
+    ignoreDroppedConnectionWarnings();
+}
 
 // Marked, submitted once, looked for while under review, accepted, and its ID taken over
 // into the region, the site and their link; the region is then a global one.
@@ -200,7 +280,7 @@ void TestPublishing::fullCycleThroughTheRun()
     REQUIRE_CENTRAL(server);
     const int diverId = knownDiver(db, server);
     QVERIFY(diverId > 0);
-    Central central{server, diverId};
+    Central central{server};
     const int region = addRegion(diverId, QStringLiteral("El Quseir"));
     const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
     markForSharing(QStringLiteral("Region"), region);
@@ -267,7 +347,7 @@ void TestPublishing::acceptedEntryReachesAnotherInstallation()
     {
         TestDatabase author;
         const int diverId = knownDiver(author, server);
-        Central central{server, diverId};
+        Central central{server};
         const int region = addRegion(diverId, QStringLiteral("El Quseir"));
         const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
         markForSharing(QStringLiteral("Region"), region);
@@ -294,7 +374,7 @@ void TestPublishing::acceptedEntryReachesAnotherInstallation()
                  .toInt(),
              0);
 
-    Central central{server, 0};
+    Central central{server};
     central.accept(QStringLiteral("Region"), regionId);
     central.accept(QStringLiteral("Location"), siteId);
     QCOMPARE(Sync(other).go(server.sharedString()), TRunOutcome::Completed);
@@ -333,7 +413,7 @@ void TestPublishing::sitesGoUpOncePerLink()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     const int diverId = knownDiver(db, server);
-    Central central{server, diverId};
+    Central central{server};
     QByteArray map("\x89PNG\r\n\x1a\n", 8);
     map.append('\0').append("\xff\xfe map", 6);
     const int site = addSite(diverId, QStringLiteral("Fury Shoal"), regionSeqs, map);
@@ -390,7 +470,7 @@ void TestPublishing::siteLinksToItsAuthorsRegion()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     const int diverId = knownDiver(db, server);
-    Central central{server, diverId};
+    Central central{server};
     const int region = addRegion(diverId, QStringLiteral("El Quseir"));
     const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
     for (int run = 0; run <= 2; ++run) {
@@ -442,7 +522,7 @@ void TestPublishing::resubmissionOfAnAcceptedEntry()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     const int diverId = knownDiver(db, server);
-    Central central{server, diverId};
+    Central central{server};
     const bool isRegion = prefix == QLatin1String("Region");
     const int seq = isRegion ? addRegion(diverId, QStringLiteral("El Quseir"))
                              : addSite(diverId, QStringLiteral("Fury Shoal"), {1, 2});
@@ -512,7 +592,7 @@ void TestPublishing::failedRegionCallKeepsItsMark()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     const int diverId = knownDiver(db, server);
-    Central central{server, diverId};
+    Central central{server};
     const int first = addRegion(diverId, QStringLiteral("El Quseir"));
     const int failing = addRegion(diverId, QStringLiteral("Refused"));
     const int last = addRegion(diverId, QStringLiteral("Marsa Alam"));
@@ -555,7 +635,7 @@ void TestPublishing::failedLinkKeepsTheSiteMarked()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     const int diverId = knownDiver(db, server);
-    Central central{server, diverId};
+    Central central{server};
     const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {1, 2});
     markForSharing(QStringLiteral("Location"), site);
     server.adminExec(QStringLiteral(
@@ -592,7 +672,7 @@ void TestPublishing::lostFlagWriteSubmitsOnce()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     const int diverId = knownDiver(db, server);
-    Central central{server, diverId};
+    Central central{server};
     const int region = addRegion(diverId, QStringLiteral("El Quseir"));
     const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
     markForSharing(QStringLiteral("Region"), region);
@@ -627,6 +707,310 @@ void TestPublishing::lostFlagWriteSubmitsOnce()
                      {{QStringLiteral("id"), central.waitingId(QStringLiteral("Region"), region)}})
                  .toString(),
              QStringLiteral("Sent twice"));
+}
+
+// Laptop and desktop of one diver each write a region and a dive site in it under the same
+// local numbers and share them. Both copies wait side by side, each site linked to its own
+// installation's region; once accepted, each installation takes over the IDs of its own
+// entries, never the other's, and the other's come down as catalogue entries with identities
+// of this logbook's own.
+void TestPublishing::twoInstallationsNeverMeet()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    const TWebLogin login{local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString(),
+                          storedWebPassword()};
+    foundation::DatabaseSettings desktopSettings = db.defaultSettings();
+    desktopSettings.databasePath = db.folder() + QStringLiteral("/desktop/Thalassix.dat");
+    nameDiver(db, desktopSettings);
+    Sync claim(db);
+    claim.prompts.answer = true;
+    claim.prompts.login = login;
+    QCOMPARE(claim.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), diverId);
+
+    struct Installation
+    {
+        foundation::DatabaseSettings settings;
+        QString name;
+        int region = 0;
+        int site = 0;
+        QString regionIdentity = {};
+        QString siteIdentity = {};
+        int regionId = 0;
+        int siteId = 0;
+    };
+    Installation laptop{db.defaultSettings(), QStringLiteral("El Quseir")};
+    Installation desktop{desktopSettings, QStringLiteral("Safaga")};
+    const QString region = QStringLiteral("Region");
+    const QString site = QStringLiteral("Location");
+    Central central{server};
+    for (Installation *at : {&desktop, &laptop}) {
+        db.open(at->settings);
+        at->region = addRegion(diverId, at->name);
+        at->site = addSite(diverId, at->name + QStringLiteral(" Reef"), {at->region});
+        markForSharing(region, at->region);
+        markForSharing(site, at->site);
+        at->regionIdentity = identityOf(region, at->region);
+        at->siteIdentity = identityOf(site, at->site);
+        QCOMPARE(Sync(db).go(server.sharedString()), TRunOutcome::Completed);
+    }
+    QCOMPARE(laptop.region, desktop.region);
+    QCOMPARE(laptop.site, desktop.site);
+    for (Installation *at : {&laptop, &desktop}) {
+        at->regionId = central.waitingIdOf(region, at->regionIdentity);
+        at->siteId = central.waitingIdOf(site, at->siteIdentity);
+        QVERIFY(at->regionId > 0 && at->siteId > 0);
+        QCOMPARE(server
+                     .adminValue(QStringLiteral("SELECT Region_Name FROM tblRegion WHERE "
+                                                "Region_ID = :id"),
+                                 {{QStringLiteral("id"), at->regionId}})
+                     .toString(),
+                 at->name);
+        QCOMPARE(central.links(at->siteId), QString::number(at->regionId));
+    }
+    QVERIFY(laptop.regionId != desktop.regionId && laptop.siteId != desktop.siteId);
+
+    central.acceptAll();
+    for (const Installation *at : {&laptop, &desktop}) {
+        db.open(at->settings);
+        QCOMPARE(Sync(db).go(server.sharedString()), TRunOutcome::Completed);
+    }
+    for (const Installation *at : {&laptop, &desktop}) {
+        const Installation *other = at == &laptop ? &desktop : &laptop;
+        db.open(at->settings);
+        QCOMPARE(localState(region, at->region), QStringLiteral("%1/0/0").arg(at->regionId));
+        QCOMPARE(localState(site, at->site), QStringLiteral("%1/0/0").arg(at->siteId));
+        QCOMPARE(local(QStringLiteral("SELECT Location_ID || '/' || Region_ID FROM "
+                                      "tblLocationRegion WHERE Location_Seq = %1")
+                           .arg(at->site))
+                     .toString(),
+                 QStringLiteral("%1/%2").arg(at->siteId).arg(at->regionId));
+        QCOMPARE(identityOf(region, at->region), at->regionIdentity);
+        // Each of the two regions once, the other's downloaded under an identity of its own.
+        QCOMPARE(local(QStringLiteral("SELECT group_concat(Region_Name, ',') FROM (SELECT "
+                                      "Region_Name FROM tblRegion WHERE Region_ID IN (%1, %2) "
+                                      "ORDER BY Region_Name)")
+                           .arg(at->regionId)
+                           .arg(other->regionId))
+                     .toString(),
+                 QStringLiteral("El Quseir,Safaga"));
+        const QString downloaded =
+            local(QStringLiteral("SELECT Region_UUID FROM tblRegion WHERE Region_ID = %1")
+                      .arg(other->regionId))
+                .toString();
+        QVERIFY(!downloaded.isEmpty() && downloaded != other->regionIdentity);
+    }
+}
+
+void TestPublishing::cutAfterTheCentralWriteIsRecognised_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("acceptedBetween"); // before the run that sends it again
+    QTest::newRow("region, still waiting") << "Region" << false;
+    QTest::newRow("region, accepted meanwhile") << "Region" << true;
+    QTest::newRow("dive site, still waiting") << "Location" << false;
+    QTest::newRow("dive site, accepted meanwhile") << "Location" << true;
+}
+
+// A run cut off right after the internet logbook took a submission, before the entry was
+// marked submitted: the next run sends it again, with what the diver typed meanwhile, and
+// the internet logbook knows it by its identity (the same waiting copy, or a new version of
+// the row it was accepted as). Cut again after the acceptance, between the two local writes
+// of the take-over: neither stays, and the next run takes the ID over. One catalogue row.
+void TestPublishing::cutAfterTheCentralWriteIsRecognised()
+{
+    QFETCH(QString, prefix);
+    QFETCH(bool, acceptedBetween);
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    const int diverId = knownDiver(db, server);
+    Central central{server};
+    const int region = addRegion(diverId, QStringLiteral("El Quseir"));
+    const int site = addSite(diverId, QStringLiteral("Fury Shoal"), {region});
+    const int seq = prefix == QLatin1String("Region") ? region : site;
+    const QString identity = identityOf(prefix, seq);
+    markForSharing(prefix, seq);
+    // A local write that fails, as when the program is stopped just before it.
+    const auto cutAt = [](const QString &table, const QString &column) {
+        foundation::fnLocalRows(QStringLiteral("CREATE TRIGGER tstCut BEFORE UPDATE OF %2 ON %1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'cut off'); END")
+                                    .arg(table, column));
+    };
+    const auto mend = [] { foundation::fnLocalRows(QStringLiteral("DROP TRIGGER tstCut")); };
+
+    cutAt(QStringLiteral("tbl") + prefix, prefix + QStringLiteral("_Published"));
+    Sync cutSubmission(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, cutSubmission.go(server.sharedString()));
+    QCOMPARE(localState(prefix, seq), QStringLiteral("0/1/0"));
+    const int first = central.waitingIdOf(prefix, identity);
+    QVERIFY(first > 0);
+    mend();
+    foundation::fnLocalRows(QStringLiteral("UPDATE tbl%1 SET %1_Overview = 'Typed after the cut' "
+                                           "WHERE %1_Seq = :seq")
+                                .arg(prefix),
+                            {{QStringLiteral("seq"), seq}});
+    if (acceptedBetween)
+        central.accept(prefix, first);
+
+    QCOMPARE(Sync(db).go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localState(prefix, seq), QStringLiteral("0/0/1"));
+    const int copy = central.waitingIdOf(prefix, identity);
+    QVERIFY(copy > 0);
+    QCOMPARE(copy == first, !acceptedBetween);
+    central.accept(prefix, copy);
+
+    cutAt(QStringLiteral("tblLocationRegion"), prefix + QStringLiteral("_ID"));
+    Sync cutTakeOver(db);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, cutTakeOver.go(server.sharedString()));
+    QCOMPARE(localState(prefix, seq), QStringLiteral("0/0/1"));
+    mend();
+    QCOMPARE(Sync(db).go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(localState(prefix, seq), QStringLiteral("%1/0/0").arg(first));
+    QCOMPARE(central.rowsOf(prefix, identity), 1);
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT COUNT(*) || '/' || MAX(%1_Overview) FROM "
+                                            "tbl%1 WHERE %1_Author_ID = :d")
+                                 .arg(prefix),
+                             {{QStringLiteral("d"), diverId}})
+                 .toString(),
+             QStringLiteral("1/Typed after the cut"));
+}
+
+namespace {
+
+// Two regions of the diver's own, each with a dive site in it: the first pair accepted but
+// not yet taken over, the second newly marked for sharing.
+struct CutFixture
+{
+    int regions[2];
+    int sites[2];
+};
+
+CutFixture prepareCutRun(TestDatabase &db, TestCentral &server)
+{
+    const int diverId = knownDiver(db, server);
+    CutFixture fixture{};
+    for (int i = 0; i < 2; ++i) {
+        fixture.regions[i] = addRegion(diverId, QStringLiteral("Region %1").arg(i));
+        fixture.sites[i] = addSite(diverId, QStringLiteral("Site %1").arg(i), {fixture.regions[i]});
+        markForSharing(QStringLiteral("Region"), fixture.regions[i]);
+        markForSharing(QStringLiteral("Location"), fixture.sites[i]);
+        if (i == 0) {
+            PublishingRun(db).go(server.sharedString());
+            Central{server}.acceptAll();
+        }
+    }
+    return fixture;
+}
+
+int serverPort(const TestCentral &server)
+{
+    return fnConnectionParts(server.sharedString()).value(QStringLiteral("port")).toInt();
+}
+
+// The bytes a whole publishing run of the fixture moves, both ways.
+qint64 publishingRunBytes()
+{
+    TestDatabase db;
+    TestCentral server;
+    if (!server.ready())
+        return 0;
+    prepareCutRun(db, server);
+    CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server));
+    proxy.arm(-1);
+    if (PublishingRun(db).go(proxy.connectionString(server.sharedString())) !=
+        TRunOutcome::Completed)
+        return 0;
+    return proxy.forwarded();
+}
+
+// Every entry of the fixture is one catalogue row whose ID the local entry holds, the sites
+// linked to their regions on both sides, nothing waiting or left over.
+void checkAllTakenOver(TestCentral &server, const CutFixture &fixture, const QString &where)
+{
+    Central central{server};
+    for (int i = 0; i < 2; ++i) {
+        int ids[2] = {};
+        const std::pair<QString, int> entries[2] = {{QStringLiteral("Region"), fixture.regions[i]},
+                                                    {QStringLiteral("Location"), fixture.sites[i]}};
+        for (int e = 0; e < 2; ++e) {
+            const auto &[prefix, seq] = entries[e];
+            const QString identity = identityOf(prefix, seq);
+            ids[e] = central.catalogueIdOf(prefix, identity);
+            QVERIFY2(ids[e] > 0 && central.rowsOf(prefix, identity) == 1, qPrintable(where));
+            QVERIFY2(localState(prefix, seq) == QStringLiteral("%1/0/0").arg(ids[e]),
+                     qPrintable(where + QStringLiteral(": ") + localState(prefix, seq)));
+        }
+        QVERIFY2(central.links(ids[1]) == QString::number(ids[0]), qPrintable(where));
+        QVERIFY2(local(QStringLiteral("SELECT Location_ID || '/' || Region_ID FROM "
+                                      "tblLocationRegion WHERE Location_Seq = %1")
+                           .arg(fixture.sites[i]))
+                         .toString() == QStringLiteral("%1/%2").arg(ids[1]).arg(ids[0]),
+                 qPrintable(where));
+    }
+    QVERIFY2(
+        server.adminValue(
+                  QStringLiteral(
+                      "SELECT (SELECT COUNT(*) FROM tblRegion WHERE Region_Author_ID = :d) || "
+                      "'/' || (SELECT COUNT(*) FROM tblLocation WHERE Location_Author_ID = :d) "
+                      "|| '/' || (SELECT COUNT(*) FROM tblRegion_NEW) + (SELECT COUNT(*) FROM "
+                      "tblLocation_NEW) + (SELECT COUNT(*) FROM tblLocationRegion_Pending)"),
+                  {{QStringLiteral("d"), local(QStringLiteral("SELECT Diver_ID FROM tblDiver"))}})
+                .toString() == QStringLiteral("2/2/0"),
+        qPrintable(where));
+}
+
+} // namespace
+
+// The connection cut at points spread over a run that takes over accepted IDs and submits new
+// entries: the next run finishes the work, and once all is reviewed every entry is one
+// catalogue row whose ID its local entry holds, linked as it is locally.
+void TestPublishing::cutRunsAreFinishedByTheNextRun()
+{
+    {
+        TestCentral server;
+        REQUIRE_CENTRAL(server);
+    }
+    const qint64 runBytes = publishingRunBytes();
+    QVERIFY(runBytes > 1000);
+    constexpr int cutPoints = 10;
+    QMap<QString, int> outcomes;
+    for (int k = 0; k < cutPoints; ++k) {
+        const qint64 budget = runBytes * (2 * k + 1) / (2 * cutPoints);
+        const QString where = QStringLiteral("cut after %1 of %2 bytes").arg(budget).arg(runBytes);
+        TestDatabase db;
+        TestCentral server;
+        REQUIRE_CENTRAL(server);
+        const CutFixture fixture = prepareCutRun(db, server);
+        {
+            CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server));
+            proxy.arm(budget);
+            try {
+                const TRunOutcome outcome =
+                    PublishingRun(db).go(proxy.connectionString(server.sharedString()));
+                ++outcomes[outcome == TRunOutcome::Completed ? QStringLiteral("completed")
+                                                             : QStringLiteral("no connection")];
+            } catch (const platform::Error &) {
+                ++outcomes[QStringLiteral("stopped by the cut")];
+            }
+            QVERIFY(!db.context.synchronising);
+        }
+        QCOMPARE(PublishingRun(db).go(server.sharedString()), TRunOutcome::Completed);
+        Central{server}.acceptAll();
+        QCOMPARE(PublishingRun(db).go(server.sharedString()), TRunOutcome::Completed);
+        checkAllTakenOver(server, fixture, where);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QStringList counts;
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        counts.append(QStringLiteral("%1 %2").arg(it.value()).arg(it.key()));
+    qInfo("%d cut points over %lld bytes: %s", cutPoints, runBytes,
+          qPrintable(counts.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestPublishing)
