@@ -308,6 +308,8 @@ void TestCentralServer::submissionsWaitForReview()
     procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
     const QVariantMap region{{QStringLiteral("Region_ID"), 0},
                              {QStringLiteral("Region_Seq"), 70},
+                             {QStringLiteral("Region_UUID"),
+                              QStringLiteral("5d1c0e7a-3b2f-4c6d-8e9f-0a1b2c3d4e5f")},
                              {QStringLiteral("Country_ID"), 66},
                              {QStringLiteral("Region_Name"), QStringLiteral("El Quseir")},
                              {QStringLiteral("Region_Overview"), QString()},

@@ -384,6 +384,8 @@ void TestCentralPrivacy::malformedIdentitiesAreRefused()
                 value = diverId;
             else if (declared.name == QLatin1String("entry_kind"))
                 value = QStringLiteral("Region");
+            else if (declared.type == QLatin1String("boolean"))
+                value = false;
             params.insert(declared.name, value);
         }
         return failureOf([&] { procedures.call(function, params); });
