@@ -2,6 +2,7 @@
 #include "testcentral.h"
 
 #include "foundation/queries.h"
+#include "foundation/schema.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/secrets.h"
@@ -432,10 +433,11 @@ void TestSync::versionGate_data()
     QTest::addColumn<int>("centralVersion");
     QTest::addColumn<bool>("ignoreUpdates");
     QTest::addColumn<TRunOutcome>("outcome");
-    QTest::newRow("same version") << 9 << false << TRunOutcome::Completed;
-    QTest::newRow("older server") << 8 << false << TRunOutcome::VersionMismatch;
-    QTest::newRow("newer server") << 10 << false << TRunOutcome::VersionMismatch;
-    QTest::newRow("ignoring updates") << 10 << true << TRunOutcome::Completed;
+    const int current = foundation::schema::currentVersion;
+    QTest::newRow("same version") << current << false << TRunOutcome::Completed;
+    QTest::newRow("older server") << current - 1 << false << TRunOutcome::VersionMismatch;
+    QTest::newRow("newer server") << current + 1 << false << TRunOutcome::VersionMismatch;
+    QTest::newRow("ignoring updates") << current + 1 << true << TRunOutcome::Completed;
 }
 
 void TestSync::versionGate()
