@@ -209,6 +209,14 @@ BEGIN
     RETURN candidate;
 END $$;
 
+-- The revisions of the diver's profile and qualifications: every central write of either
+-- takes the next one, while it holds the diver's row (fnNextDiverRevision), so that for one
+-- diver revision order is commit order and an installation asks for what lies above the
+-- highest revision it has taken in.
+CREATE SEQUENCE seqDiverRevision;
+
+-- Change_DateTime: when the profile was last edited, in UTC; it only decides between two
+-- installations that changed the profile from the same revision.
 CREATE TABLE tblDiver (
     Diver_ID integer PRIMARY KEY DEFAULT fnNewDiverID() CHECK (Diver_ID > 0),
     Country_ID integer,
@@ -224,7 +232,8 @@ CREATE TABLE tblDiver (
     Diver_First_Dive_Number integer,
     Diver_Previous_BT integer,
     Diver_Units integer,
-    Change_DateTime stamp
+    Change_DateTime stamp,
+    Diver_Revision bigint NOT NULL DEFAULT nextval('seqDiverRevision')
 );
 CREATE INDEX idxDiver_Identity ON tblDiver (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Email);
 
@@ -283,6 +292,9 @@ CREATE TABLE tblEmail (
 );
 CREATE INDEX idxEmail_Diver ON tblEmail (Diver_ID, Email_Queued);
 
+-- A qualification is known everywhere by the identity made where it was first written; a
+-- deleted one stays as a tombstone with the revision of its deletion. A diver holds each
+-- qualification once. Change_DateTime: the last edit, in UTC, as for the profile.
 CREATE TABLE tblDiverQualification (
     Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
     Qualification_ID integer NOT NULL,
@@ -293,8 +305,15 @@ CREATE TABLE tblDiverQualification (
     DiverQualification_Centre_Number varchar(50),
     DiverQualification_Centre_Name varchar(100),
     Change_DateTime stamp,
-    PRIMARY KEY (Diver_ID, Qualification_ID)
+    DiverQualification_GUID uuid NOT NULL DEFAULT gen_random_uuid(),
+    DiverQualification_Revision bigint NOT NULL DEFAULT nextval('seqDiverRevision'),
+    DiverQualification_Deleted boolean NOT NULL DEFAULT false,
+    PRIMARY KEY (Diver_ID, DiverQualification_GUID)
 );
+CREATE UNIQUE INDEX idxDiverQualification_Held ON tblDiverQualification (Diver_ID, Qualification_ID)
+    WHERE NOT DiverQualification_Deleted;
+CREATE INDEX idxDiverQualification_Revision
+    ON tblDiverQualification (Diver_ID, DiverQualification_Revision);
 
 -- One vote per diver and dive site.
 CREATE TABLE tblRating (

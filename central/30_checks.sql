@@ -193,11 +193,12 @@ BEGIN
     RETURN found;
 END $$;
 
--- Raises unless the table name is one the registry may stamp for a diver.
+-- Raises unless the table name is one the registry may stamp for a diver; the profile and
+-- the qualifications travel by revision instead.
 CREATE FUNCTION fnCheckDiverTable(table_name text) RETURNS void
 LANGUAGE plpgsql IMMUTABLE SET search_path = public, pg_temp AS $$
 BEGIN
-    IF table_name IS NULL OR table_name NOT IN ('tblDiver', 'tblDiverQualification', 'tblLog') THEN
+    IF table_name IS NULL OR table_name NOT IN ('tblLog') THEN
         RAISE EXCEPTION 'Table % has no change time of its own for a diver.', table_name
             USING ERRCODE = 'invalid_parameter_value';
     END IF;

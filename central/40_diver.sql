@@ -68,8 +68,9 @@ BEGIN
     INSERT INTO tblDiverCreation (Creation_Address) VALUES (client);
 END $$;
 
--- Shared login: creates a diver; returns the new Diver_ID and the installation's sync key.
--- Each address may create only a few divers an hour.
+-- Shared login: creates a diver, the profile edited at Change_DateTime (UTC); returns the
+-- new Diver_ID and the installation's sync key. Each address may create only a few divers
+-- an hour.
 CREATE FUNCTION procDiver_Insert(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
                                  Diver_DOB stamp, Diver_Sex text, Diver_Height integer,
                                  Diver_Body_Size text, Diver_Foot_Size integer, Diver_Email text,
@@ -95,21 +96,67 @@ BEGIN
     Sync_Key := fnIssueSyncKey(Return_Value);
 END $$;
 
--- Shared login with the diver's key: replaces the central profile.
-CREATE FUNCTION procDiver_Update(Diver_ID integer, Sync_Key text, Country_ID integer,
-                                 Diver_First_Name text, Diver_Last_Name text, Diver_DOB stamp,
-                                 Diver_Sex text, Diver_Height integer, Diver_Body_Size text,
-                                 Diver_Foot_Size integer, Diver_Email text,
+-- Holds the diver's row until the transaction ends, so that the writes of one diver take
+-- turns, and returns the next revision: for one diver, revision order is commit order.
+CREATE FUNCTION fnNextDiverRevision(p_diver integer) RETURNS bigint
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+BEGIN
+    PERFORM 1 FROM tblDiver d WHERE d.Diver_ID = p_diver FOR UPDATE;
+    RETURN nextval('seqDiverRevision');
+END $$;
+
+-- Whether an upload replaces the central version: it does when it was based on that
+-- version's revision, or else when it was edited later (an edit time in UTC; none counts
+-- as the earliest). Clocks only decide between two changes made from the same revision.
+CREATE FUNCTION fnUploadStands(p_same_base boolean, p_uploaded stamp, p_central stamp)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
+    SELECT coalesce(p_same_base, false)
+           OR (p_uploaded IS NOT NULL AND (p_central IS NULL OR p_uploaded > p_central))
+$$;
+
+-- Shared login with the diver's key: the central profile when its revision lies above
+-- Above_Revision, else nothing.
+CREATE FUNCTION procDiver_Profile(Diver_ID integer, Sync_Key text, Above_Revision bigint)
+RETURNS SETOF tblDiver
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
+    RETURN QUERY SELECT d.* FROM tblDiver d
+                 WHERE d.Diver_ID = Diver_ID AND d.Diver_Revision > Above_Revision;
+END $$;
+
+-- Shared login with the diver's key: the profile an installation changed since it took in
+-- Base_Revision, edited at Change_DateTime (UTC). It replaces the central profile unless
+-- that moved since and was edited later (fnUploadStands); either way the profile takes a new
+-- revision, so that the installation takes in what stands. Return_Value 1 when the upload
+-- stands, 0 when the central profile does; Revision is the profile's new revision.
+CREATE FUNCTION procDiver_Update(Diver_ID integer, Sync_Key text, Base_Revision bigint,
+                                 Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
+                                 Diver_DOB stamp, Diver_Sex text, Diver_Height integer,
+                                 Diver_Body_Size text, Diver_Foot_Size integer, Diver_Email text,
                                  Diver_Special_Needs text, Diver_First_Dive_Number integer,
                                  Diver_Previous_BT integer, Diver_Units integer,
-                                 Change_DateTime stamp) RETURNS integer
+                                 Change_DateTime stamp,
+                                 OUT Return_Value integer, OUT Revision bigint)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
+DECLARE
+    central tblDiver;
 BEGIN
     PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
     PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
                            Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
                            Diver_Units);
+    Revision := fnNextDiverRevision(Diver_ID);
+    SELECT * INTO central FROM tblDiver d WHERE d.Diver_ID = Diver_ID;
+    IF NOT fnUploadStands(central.Diver_Revision = Base_Revision, Change_DateTime,
+                          central.Change_DateTime) THEN
+        UPDATE tblDiver d SET Diver_Revision = Revision WHERE d.Diver_ID = Diver_ID;
+        Return_Value := 0;
+        RETURN;
+    END IF;
     UPDATE tblDiver d
     SET Country_ID = Country_ID, Diver_First_Name = Diver_First_Name,
         Diver_Last_Name = Diver_Last_Name, Diver_DOB = Diver_DOB, Diver_Sex = Diver_Sex,
@@ -118,13 +165,9 @@ BEGIN
         Diver_Special_Needs = Diver_Special_Needs,
         Diver_First_Dive_Number = Diver_First_Dive_Number,
         Diver_Previous_BT = Diver_Previous_BT, Diver_Units = Diver_Units,
-        Change_DateTime = Change_DateTime
+        Change_DateTime = Change_DateTime, Diver_Revision = Revision
     WHERE d.Diver_ID = Diver_ID;
-    -- The profile's central stamp follows the upload, so an unchanged profile stays put.
-    INSERT INTO tblChange (Change_Table_Name, Diver_ID, Change_DateTime)
-    VALUES ('tblDiver', Diver_ID, Change_DateTime)
-    ON CONFLICT ON CONSTRAINT tblchange_pkey DO UPDATE SET Change_DateTime = EXCLUDED.Change_DateTime;
-    RETURN 0;
+    Return_Value := 1;
 END $$;
 
 -- How many messages one diver may be sent in a day; past that nothing is queued.

@@ -188,6 +188,6 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
     FROM tblDiverQualification dq
     JOIN tblQualification q ON q.Qualification_ID = dq.Qualification_ID
     LEFT JOIN tblOrganisation o ON o.Organisation_ID = q.Organisation_ID
-    WHERE dq.Diver_ID = fnWebSessionDiver(Session_Token)
+    WHERE dq.Diver_ID = fnWebSessionDiver(Session_Token) AND NOT dq.DiverQualification_Deleted
     ORDER BY dq.DiverQualification_Certificate_Date NULLS LAST, q.Qualification_Order
 $$;

@@ -148,19 +148,33 @@ QVector<Table> buildTables()
               {},
               0});
 
-    // Some files of version 9 were written before its change time: the upgrade adds it.
-    t.append({"tblDiverQualification",
-              {lng("Qualification_ID"), text("DiverQualification_Number", 50),
-               date("DiverQualification_Certificate_Date"),
-               text("DiverQualification_Instructor_Number", 50),
-               text("DiverQualification_Instructor_Name", 100),
-               text("DiverQualification_Centre_Number", 50),
-               text("DiverQualification_Centre_Name", 100), since(date("Change_DateTime"), 9)},
-              {"Qualification_ID"},
+    // Some files of version 9 were written before its change time and its global identity
+    // (the one the internet logbook knows it by): the upgrade adds them.
+    t.append(
+        {"tblDiverQualification",
+         {lng("Qualification_ID"), text("DiverQualification_Number", 50),
+          date("DiverQualification_Certificate_Date"),
+          text("DiverQualification_Instructor_Number", 50),
+          text("DiverQualification_Instructor_Name", 100),
+          text("DiverQualification_Centre_Number", 50), text("DiverQualification_Centre_Name", 100),
+          since(date("Change_DateTime"), 9), since(text("DiverQualification_GUID", 36), 9)},
+         {"Qualification_ID"},
+         {},
+         false,
+         {},
+         0});
+    // What this installation last exchanged with the internet logbook, per entry of the
+    // diver's own tables (the key is its global identity, empty for the profile): the central
+    // revision it took in and a digest of its values then. A table's row with the empty key
+    // holds the highest revision of the table taken in. Came late in version 9.
+    t.append({"tblSyncBase",
+              {text("SyncBase_Table", 50), text("SyncBase_Key", 36), lng("SyncBase_Revision"),
+               text("SyncBase_Digest", 64)},
+              {"SyncBase_Table", "SyncBase_Key"},
               {},
               false,
               {},
-              0});
+              9});
     t.append({"tblQualification",
               {lng("Qualification_ID"), lng("Organisation_ID"), text("Qualification_Name", 100),
                yesNo("Qualification_Level"), lng("Qualification_Order")},
@@ -468,41 +482,43 @@ QString sqlType(const Column &column)
     return {};
 }
 
+QString createTableStatement(const Table &t, int version)
+{
+    QStringList parts;
+    const bool rowidKey =
+        t.primaryKey.size() == 1 && t.column(t.primaryKey.first())->type == Type::Long;
+    for (const Column &c : t.columns) {
+        if (version < c.since || version >= c.until)
+            continue;
+        QString def = c.name + QLatin1Char(' ') + sqlType(c);
+        if (rowidKey && c.name == t.primaryKey.first())
+            def = c.name + QStringLiteral(" INTEGER PRIMARY KEY") +
+                  (t.autoKey ? QStringLiteral(" AUTOINCREMENT") : QString());
+        if (c.notNull)
+            def += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        parts.append(def);
+    }
+    if (!t.primaryKey.isEmpty() && !rowidKey)
+        parts.append((t.primaryKeyName.isEmpty()
+                          ? QString()
+                          : QStringLiteral("CONSTRAINT ") + t.primaryKeyName + QLatin1Char(' ')) +
+                     QStringLiteral("PRIMARY KEY (") + t.primaryKey.join(QStringLiteral(", ")) +
+                     QLatin1Char(')'));
+    for (const ForeignKey &fk : t.foreignKeys)
+        if (version < fk.until)
+            parts.append(QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
+                             .arg(fk.name, fk.column, fk.refTable, fk.refColumn));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
+}
+
 QStringList createStatements(int version)
 {
     QStringList result;
-    for (const Table &t : tables()) {
-        if (!t.existsAt(version))
-            continue;
-        QStringList parts;
-        const bool rowidKey =
-            t.primaryKey.size() == 1 && t.column(t.primaryKey.first())->type == Type::Long;
-        for (const Column &c : t.columns) {
-            if (version < c.since || version >= c.until)
-                continue;
-            QString def = c.name + QLatin1Char(' ') + sqlType(c);
-            if (rowidKey && c.name == t.primaryKey.first())
-                def = c.name + QStringLiteral(" INTEGER PRIMARY KEY") +
-                      (t.autoKey ? QStringLiteral(" AUTOINCREMENT") : QString());
-            if (c.notNull)
-                def += QStringLiteral(" NOT NULL");
-            if (!c.defaultValue.isEmpty())
-                def += QStringLiteral(" DEFAULT ") + c.defaultValue;
-            parts.append(def);
-        }
-        if (!t.primaryKey.isEmpty() && !rowidKey)
-            parts.append((t.primaryKeyName.isEmpty() ? QString()
-                                                     : QStringLiteral("CONSTRAINT ") +
-                                                           t.primaryKeyName + QLatin1Char(' ')) +
-                         QStringLiteral("PRIMARY KEY (") + t.primaryKey.join(QStringLiteral(", ")) +
-                         QLatin1Char(')'));
-        for (const ForeignKey &fk : t.foreignKeys)
-            if (version < fk.until)
-                parts.append(QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                                 .arg(fk.name, fk.column, fk.refTable, fk.refColumn));
-        result.append(
-            QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", "))));
-    }
+    for (const Table &t : tables())
+        if (t.existsAt(version))
+            result.append(createTableStatement(t, version));
     for (const Index &i : indexes())
         if (version >= i.since && version < i.until)
             result.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")

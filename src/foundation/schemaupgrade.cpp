@@ -1,6 +1,7 @@
 #include "schemaupgrade.h"
 
 #include "context.h"
+#include "globalid.h"
 #include "platform/dberror.h"
 #include "queries.h"
 #include "schema.h"
@@ -220,15 +221,21 @@ void copyDiverToSystemAuthor()
               {{QStringLiteral("email"), email}});
 }
 
-// Columns of the current version that came after some files of it were written: a file
-// that lacks one gets it, whatever version it came from.
-void addLateColumns()
+// Tables and columns of the current version that came after some files of it were written:
+// a file that lacks one gets it, whatever version it came from. Qualifications without a
+// global identity get one, also those a program from before it wrote since.
+void addLateParts()
 {
+    const schema::Table &syncBase = schema::table(QStringLiteral("tblSyncBase"));
+    if (fnLocalInteger(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(%1)")
+                           .arg(fnQuoted(syncBase.name))) == 0)
+        fnExecSQL(schema::createTableStatement(syncBase));
     const struct
     {
         const char *table, *column;
     } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"},
-                       {"tblDiver", "Diver_Sync_Key"}};
+                       {"tblDiver", "Diver_Sync_Key"},
+                       {"tblDiverQualification", "DiverQualification_GUID"}};
     for (const auto &late : lateColumns) {
         const QString table = QLatin1String(late.table);
         const QString column = QLatin1String(late.column);
@@ -243,6 +250,8 @@ void addLateColumns()
                 QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(table, column, schema::sqlType(*schema::table(table).column(column))));
     }
+    subGiveGlobalIds(QStringLiteral("tblDiverQualification"),
+                     QStringLiteral("DiverQualification_GUID"));
 }
 
 void runAll(const QVector<UpgradeStatement> &statements)
@@ -276,7 +285,7 @@ void subUpgradeSchema(Context &context)
     if (stored > schema::currentVersion)
         return;
     if (stored == schema::currentVersion) {
-        addLateColumns();
+        addLateParts();
         return;
     }
     for (int from = 5; from < schema::currentVersion; ++from) {
@@ -287,7 +296,7 @@ void subUpgradeSchema(Context &context)
         if (from == 6)
             copyDiverToSystemAuthor();
     }
-    addLateColumns();
+    addLateParts();
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
 }

@@ -1,11 +1,14 @@
 #include "identity.h"
 
+#include "centraltime.h"
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
+#include "entrycolumns.h"
 #include "foundation/queries.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/secrets.h"
+#include "profileexchange.h"
 #include "remoteprocedures.h"
 #include "remotetransaction.h"
 #include "syncerror.h"
@@ -18,12 +21,6 @@ namespace synchronise {
 
 namespace {
 
-const char *const profileColumns[] = {
-    "Country_ID",  "Diver_First_Name",    "Diver_Last_Name",         "Diver_DOB",
-    "Diver_Sex",   "Diver_Height",        "Diver_Body_Size",         "Diver_Foot_Size",
-    "Diver_Email", "Diver_Special_Needs", "Diver_First_Dive_Number", "Diver_Previous_BT",
-    "Diver_Units"};
-
 QString text(const QVariantMap &row, const char *column)
 {
     return row.value(QLatin1String(column)).toString();
@@ -31,10 +28,7 @@ QString text(const QVariantMap &row, const char *column)
 
 QVariantMap profileParameters(const QVariantMap &diver)
 {
-    QVariantMap params;
-    for (const char *column : profileColumns)
-        params.insert(QLatin1String(column), diver.value(QLatin1String(column)));
-    return params;
+    return fnProfileColumns().pick(diver);
 }
 
 void execLocal(const QString &sql, const QVariantMap &params = {})
@@ -75,7 +69,7 @@ int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
     const double now = platform::daytime::now();
     RemoteTransaction central;
     QVariantMap params = profileParameters(diver);
-    params.insert(QStringLiteral("Change_DateTime"), now);
+    params.insert(QStringLiteral("Change_DateTime"), fnUtcEditTime(now));
     // Each address may register only a few divers an hour (SQLSTATE 54000).
     const TProcedureResult created = callTelling(
         procedures, QStringLiteral("procDiver_Insert"), params, "54000",
@@ -87,10 +81,6 @@ int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
     if (diverId <= 0 || key.isEmpty())
         throw SyncError(QStringLiteral("The internet logbook did not create the diver."));
     procedures.setSyncKey(key);
-    procedures.call(QStringLiteral("procChange_Insert"),
-                    {{QStringLiteral("Change_Table_Name"), QStringLiteral("tblDiver")},
-                     {QStringLiteral("Diver_ID"), diverId},
-                     {QStringLiteral("Change_DateTime"), now}});
     const TProcedureResult login = procedures.call(QStringLiteral("procDiver_Make_Login"),
                                                    {{QStringLiteral("Diver_ID"), diverId}});
     const QString userName = login.output(QStringLiteral("Login_Username")).toString();
@@ -205,51 +195,6 @@ int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
     if (!knownLocally)
         setDiverOnEveryLog(diverId);
     return diverId;
-}
-
-void subUploadProfile(TRemoteProcedures &procedures, TSyncView &view, int diverId, double stamp)
-{
-    QVariantMap params = profileParameters(fnLocalDiver());
-    // Not sent, the central stamp stays behind and the next run tries again.
-    if (const std::optional<TTooLong> tooLong = fnTooLong(QStringLiteral("tblDiver"), params)) {
-        view.noteNotSent(fnNotSentText(QStringLiteral("Your profile"), *tooLong));
-        return;
-    }
-    params.insert(QStringLiteral("Diver_ID"), diverId);
-    params.insert(QStringLiteral("Change_DateTime"), stamp);
-    procedures.call(QStringLiteral("procDiver_Update"), params);
-}
-
-bool subUploadQualifications(TRemoteProcedures &procedures, TSyncView &view, int diverId)
-{
-    RemoteTransaction central;
-    procedures.call(QStringLiteral("procDiverQualification_Delete"),
-                    {{QStringLiteral("Diver_ID"), diverId}});
-    QSqlQuery local = foundation::fnLocalRows(QStringLiteral(
-        "SELECT Qualification_ID, DiverQualification_Number, DiverQualification_Certificate_Date, "
-        "DiverQualification_Instructor_Number, DiverQualification_Instructor_Name, "
-        "DiverQualification_Centre_Number, DiverQualification_Centre_Name, Change_DateTime "
-        "FROM tblDiverQualification ORDER BY Qualification_ID"));
-    const QSqlRecord record = local.record();
-    bool whole = true;
-    while (local.next()) {
-        QVariantMap params{{QStringLiteral("Diver_ID"), diverId}};
-        for (int i = 0; i < record.count(); ++i)
-            params.insert(record.fieldName(i), local.value(i));
-        if (const std::optional<TTooLong> tooLong =
-                fnTooLong(QStringLiteral("tblDiverQualification"), params)) {
-            const QString name = foundation::fnLocalText(
-                QStringLiteral("SELECT Qualification_Name FROM tblQualification "
-                               "WHERE Qualification_ID = :id"),
-                {{QStringLiteral("id"), params.value(QStringLiteral("Qualification_ID"))}});
-            view.noteNotSent(fnNotSentText(QStringLiteral("Your qualification ") + name, *tooLong));
-            whole = false;
-            continue;
-        }
-        procedures.call(QStringLiteral("procDiverQualification_Insert"), params);
-    }
-    central.commit();
-    return whole;
 }
 
 } // namespace synchronise

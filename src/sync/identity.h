@@ -7,7 +7,6 @@ namespace synchronise {
 
 class TRemoteProcedures;
 class TSyncPrompts;
-class TSyncView;
 
 // The single local diver row, every column by name. Throws SyncError when there is none.
 QVariantMap fnLocalDiver();
@@ -24,14 +23,5 @@ QString fnStoredSyncKey(const QVariantMap &diver);
 // logbook takes no more new divers from this address for now, or a new diver's profile has
 // a text too long for it.
 int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts);
-
-// Sends the local profile with the given stamp (registry method 4); a profile with a text
-// too long for the internet logbook is not sent but noted on the view.
-void subUploadProfile(TRemoteProcedures &procedures, TSyncView &view, int diverId, double stamp);
-
-// Makes the central qualifications a copy of the local ones (registry method 5), whole or
-// not at all, except that a qualification with a text too long for the internet logbook is
-// left out and noted on the view. True when every qualification went up.
-bool subUploadQualifications(TRemoteProcedures &procedures, TSyncView &view, int diverId);
 
 } // namespace synchronise

@@ -5,11 +5,12 @@
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
 #include "identity.h"
+#include "profileexchange.h"
+#include "qualificationexchange.h"
 #include "locations/country.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "remoteconnection.h"
-#include "remotetransaction.h"
 #include "syncerror.h"
 
 #include <QCoreApplication>
@@ -168,38 +169,15 @@ void TSynchroniseRun::syncReferenceTable(const RegistryRow &row)
 void TSynchroniseRun::syncProfile(const RegistryRow &row, int diverId)
 {
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
-    const double central = m_registry.stamp(row.table, diverId).value_or(0.0);
-    if (engine::fnCompareTimes(central, row.stamp) > 0)
-        subUploadProfile(m_procedures, m_view, diverId, row.stamp);
+    subExchangeProfile(m_procedures, m_view, diverId);
     m_view.appendText(done);
 }
 
 void TSynchroniseRun::syncQualifications(const RegistryRow &row, int diverId)
 {
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
-    // The central stamp moves in the same central transaction as the upload. A qualification
-    // left out for a long text leaves it empty instead, so that the next run uploads again.
-    if (const std::optional<double> central = m_registry.stamp(row.table, diverId)) {
-        if (engine::fnCompareTimes(*central, row.stamp) > 0) {
-            RemoteTransaction transaction;
-            const bool whole = subUploadQualifications(m_procedures, m_view, diverId);
-            setCentralStamp(QStringLiteral("procChange_Update"), row.table, diverId,
-                            whole ? row.stamp : 0.0);
-            transaction.commit();
-        }
-    } else {
-        double stamp = row.stamp;
-        if (stamp == 0.0) {
-            stamp = platform::daytime::now();
-            stampIgnoringFailure(row.table, stamp);
-        }
-        RemoteTransaction transaction;
-        const bool whole = subUploadQualifications(m_procedures, m_view, diverId);
-        setCentralStamp(QStringLiteral("procChange_Insert"), row.table, diverId,
-                        whole ? stamp : 0.0);
-        m_registry.read(m_procedures, diverId);
-        transaction.commit();
-    }
+    // The local stamp of the qualifications moves with every change, the last deletion too.
+    subExchangeQualifications(m_procedures, m_view, diverId, row.stamp);
     m_view.appendText(done);
 }
 
