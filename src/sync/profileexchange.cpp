@@ -65,9 +65,9 @@ void takeIn(TRemoteProcedures &procedures, int diverId)
     taken.insert(changeTime, fnLocalEditTime(central->edited));
 
     engine::BatchTransaction transaction;
-    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET %1, %2 = :%2")
-                                .arg(columns.assignments(), changeTime),
-                            taken);
+    foundation::fnLocalRows(
+        QStringLiteral("UPDATE tblDiver SET %1, %2 = :%2").arg(columns.assignments(), changeTime),
+        taken);
     bases.set({}, {central->revision, columns.digest(central->values)});
     transaction.commit();
 }
@@ -116,14 +116,13 @@ bool sendChange(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 const TEntryColumns &fnProfileColumns()
 {
     static const TEntryColumns columns(
-        diverTable,
-        {QStringLiteral("Country_ID"), QStringLiteral("Diver_First_Name"),
-         QStringLiteral("Diver_Last_Name"), QStringLiteral("Diver_DOB"),
-         QStringLiteral("Diver_Sex"), QStringLiteral("Diver_Height"),
-         QStringLiteral("Diver_Body_Size"), QStringLiteral("Diver_Foot_Size"),
-         QStringLiteral("Diver_Email"), QStringLiteral("Diver_Special_Needs"),
-         QStringLiteral("Diver_First_Dive_Number"), QStringLiteral("Diver_Previous_BT"),
-         QStringLiteral("Diver_Units")});
+        diverTable, {QStringLiteral("Country_ID"), QStringLiteral("Diver_First_Name"),
+                     QStringLiteral("Diver_Last_Name"), QStringLiteral("Diver_DOB"),
+                     QStringLiteral("Diver_Sex"), QStringLiteral("Diver_Height"),
+                     QStringLiteral("Diver_Body_Size"), QStringLiteral("Diver_Foot_Size"),
+                     QStringLiteral("Diver_Email"), QStringLiteral("Diver_Special_Needs"),
+                     QStringLiteral("Diver_First_Dive_Number"), QStringLiteral("Diver_Previous_BT"),
+                     QStringLiteral("Diver_Units")});
     return columns;
 }
 

@@ -179,12 +179,12 @@ void QualificationExchange::take(const CentralQualification &central)
         m_bases.forget(otherId);
     }
     if (!local)
-        foundation::fnLocalRows(QStringLiteral("INSERT INTO tblDiverQualification "
-                                               "(DiverQualification_GUID, Qualification_ID) "
-                                               "VALUES (:id, :qualification)"),
-                                {{QStringLiteral("id"), central.id},
-                                 {QStringLiteral("qualification"),
-                                  central.values.value(qualificationId)}});
+        foundation::fnLocalRows(
+            QStringLiteral("INSERT INTO tblDiverQualification "
+                           "(DiverQualification_GUID, Qualification_ID) "
+                           "VALUES (:id, :qualification)"),
+            {{QStringLiteral("id"), central.id},
+             {QStringLiteral("qualification"), central.values.value(qualificationId)}});
     QVariantMap taken = central.values;
     taken.insert(changeTime, fnLocalEditTime(central.edited));
     taken.insert(QStringLiteral("id"), central.id);
@@ -207,17 +207,15 @@ bool QualificationExchange::sendChanges(double deletedAt)
     return centralStood;
 }
 
-bool QualificationExchange::sendDeletion(const QString &id, const TSyncBase &base,
-                                         double deletedAt)
+bool QualificationExchange::sendDeletion(const QString &id, const TSyncBase &base, double deletedAt)
 {
-    const int deleted =
-        m_procedures
-            .call(QStringLiteral("procDiverQualification_Delete"),
-                  {{QStringLiteral("Diver_ID"), m_diverId},
-                   {globalId, id},
-                   {QStringLiteral("Base_Revision"), base.revision},
-                   {changeTime, fnUtcEditTime(deletedAt)}})
-            .returnValue;
+    const int deleted = m_procedures
+                            .call(QStringLiteral("procDiverQualification_Delete"),
+                                  {{QStringLiteral("Diver_ID"), m_diverId},
+                                   {globalId, id},
+                                   {QStringLiteral("Base_Revision"), base.revision},
+                                   {changeTime, fnUtcEditTime(deletedAt)}})
+                            .returnValue;
     // Deleted or not, the qualification is no longer known here: when the central one
     // stood, it comes down as new.
     m_bases.forget(id);
@@ -233,8 +231,8 @@ bool QualificationExchange::send(const QVariantMap &local)
     if (base && base->digest == digest)
         return false;
     if (const std::optional<TTooLong> tooLong = fnTooLong(table, values)) {
-        m_view.noteNotSent(fnNotSentText(qualificationName(values.value(qualificationId)),
-                                         *tooLong));
+        m_view.noteNotSent(
+            fnNotSentText(qualificationName(values.value(qualificationId)), *tooLong));
         return false;
     }
     QVariantMap params = values;
@@ -257,18 +255,18 @@ bool QualificationExchange::send(const QVariantMap &local)
     const QString centralId = sent.output(QStringLiteral("Central_GUID")).toString();
     engine::BatchTransaction transaction;
     if (centralId != id) {
-        foundation::fnLocalRows(QStringLiteral("UPDATE tblDiverQualification SET "
-                                               "DiverQualification_GUID = :central "
-                                               "WHERE DiverQualification_GUID = :id"),
-                                {{QStringLiteral("central"), centralId}, {QStringLiteral("id"), id}});
+        foundation::fnLocalRows(
+            QStringLiteral("UPDATE tblDiverQualification SET "
+                           "DiverQualification_GUID = :central "
+                           "WHERE DiverQualification_GUID = :id"),
+            {{QStringLiteral("central"), centralId}, {QStringLiteral("id"), id}});
         m_bases.forget(id);
     }
     // Lost, the local qualification counts as unchanged from its old base, so the central
     // one, above every revision taken in, replaces it.
-    m_bases.set(centralId,
-                {stands ? sent.output(QStringLiteral("Revision")).toLongLong()
-                        : (base ? base->revision : 0),
-                 digest});
+    m_bases.set(centralId, {stands ? sent.output(QStringLiteral("Revision")).toLongLong()
+                                   : (base ? base->revision : 0),
+                            digest});
     transaction.commit();
     return !stands;
 }

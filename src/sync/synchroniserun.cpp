@@ -5,11 +5,11 @@
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
 #include "identity.h"
-#include "profileexchange.h"
-#include "qualificationexchange.h"
 #include "locations/country.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
+#include "profileexchange.h"
+#include "qualificationexchange.h"
 #include "remoteconnection.h"
 #include "syncerror.h"
 

@@ -53,3 +53,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::thread> m_pumps;
 };
+
+// Keeps the driver's complaints about the connections the proxy drops, which a cut run
+// expects, out of the test's output; every other message passes.
+void subQuietenCutWarnings();

@@ -155,20 +155,9 @@ void checkFinishedByTheNextRun(TestDatabase &db, TestCentral &server, TSyncMode 
 
 } // namespace
 
-// The driver's complaints about the connections the proxy drops are expected here.
 void TestSyncCuts::initTestCase()
 {
-    static QtMessageHandler kept = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (type == QtWarningMsg &&
-                (message.contains(QLatin1String("no connection to the server")) ||
-                 message.contains(QLatin1String("atabase not open")) ||
-                 message.contains(QLatin1String("Unable to free statement")) ||
-                 message.contains(QLatin1String("server closed the connection"))))
-                return;
-            kept(type, context, message);
-        });
+    subQuietenCutWarnings();
 }
 
 void TestSyncCuts::cutRunsAreFinishedByTheNextRun_data()
