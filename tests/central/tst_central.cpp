@@ -108,7 +108,8 @@ void TestCentralServer::centralColumnsMatchTheLocalTables_data()
                                                 "Location_Votes"}
                                  << QStringList();
     QTest::newRow("tblDiverQualification")
-        << "tblDiverQualification" << QStringList() << QStringList{"Diver_ID"};
+        << "tblDiverQualification" << QStringList()
+        << QStringList{"Diver_ID", "DiverQualification_Revision", "DiverQualification_Deleted"};
     QTest::newRow("tblLog") << "tblLog" << QStringList{"Log_Seq", "Diver_Seq", "Log_Hangman"}
                             << QStringList{"Log_Origin_Key", "Log_Origin_Seq"};
 }
@@ -180,23 +181,38 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
     // %1: the diver's own ID.
     const QString id = QStringLiteral("Diver_ID => %1, Sync_Key => 'not the key'");
     QTest::newRow("update")
-        << "SELECT procDiver_Update(" + id +
-               ", Country_ID => 1, "
+        << "SELECT * FROM procDiver_Update(" + id +
+               ", Base_Revision => 0, Country_ID => 1, "
                "Diver_First_Name => 'x', Diver_Last_Name => 'y', Diver_DOB => "
                "NULL, Diver_Sex => 'M', Diver_Height => 1, Diver_Body_Size => "
                "'', Diver_Foot_Size => 1, Diver_Email => '', "
                "Diver_Special_Needs => '', Diver_First_Dive_Number => 1, "
                "Diver_Previous_BT => 0, Diver_Units => 1, Change_DateTime => NULL)";
+    QTest::newRow("profile") << "SELECT * FROM procDiver_Profile(" + id + ", Above_Revision => 0)";
     QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id + ")";
     QTest::newRow("stamps") << "SELECT * FROM procChange_List(" + id + ")";
     QTest::newRow("stamp") << "SELECT procChange_Insert(Change_Table_Name => 'tblLog', " + id +
                                   ", Change_DateTime => NULL)";
-    QTest::newRow("qualifications") << "SELECT procDiverQualification_Delete(" + id + ")";
+    QTest::newRow("qualifications")
+        << "SELECT * FROM procDiverQualification_List(" + id + ", Above_Revision => 0)";
+    QTest::newRow("add a qualification")
+        << "SELECT * FROM procDiverQualification_Put(" + id +
+               ", DiverQualification_GUID => gen_random_uuid(), Base_Revision => 0, "
+               "Qualification_ID => 1, DiverQualification_Number => 'x', "
+               "DiverQualification_Certificate_Date => NULL, "
+               "DiverQualification_Instructor_Number => NULL, "
+               "DiverQualification_Instructor_Name => NULL, "
+               "DiverQualification_Centre_Number => NULL, DiverQualification_Centre_Name => NULL, "
+               "Change_DateTime => NULL)";
+    QTest::newRow("delete a qualification")
+        << "SELECT procDiverQualification_Delete(" + id +
+               ", DiverQualification_GUID => gen_random_uuid(), Base_Revision => 0, "
+               "Change_DateTime => NULL)";
     QTest::newRow("logs") << "SELECT * FROM procLogbook_List(" + id + ", Min_Status => 0)";
     QTest::newRow("delete logs") << "SELECT procLogBook_Delete_All_Logs(" + id + ")";
     QTest::newRow("reset logs") << "SELECT procLogbook_Reset_Synch_Status(" + id + ", Status => 1)";
-    QTest::newRow("empty key") << "SELECT procDiverQualification_Delete(Diver_ID => %1, "
-                                  "Sync_Key => '')";
+    QTest::newRow("empty key") << "SELECT * FROM procDiverQualification_List(Diver_ID => %1, "
+                                  "Sync_Key => '', Above_Revision => 0)";
 }
 
 // Every function about one diver refuses a caller without that diver's key, and the

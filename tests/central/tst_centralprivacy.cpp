@@ -186,8 +186,7 @@ void TestCentralPrivacy::clearPasswordIsInNoTable()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     QVERIFY(knownDiver(db, server) > 0);
-    const QString password =
-        storedWebPassword();
+    const QString password = storedWebPassword();
     QVERIFY(password.size() >= 8);
 
     const QStringList columns =
@@ -227,10 +226,12 @@ void TestCentralPrivacy::centralTextsHaveTheLocalWidths()
             if ((column.type != Type::Text && column.type != Type::Memo) ||
                 column.until <= foundation::schema::currentVersion)
                 continue;
+            // A global identity is a uuid centrally, whose text has 36 characters.
             const QVariant central = server.adminValue(
-                QStringLiteral("SELECT coalesce(character_maximum_length, 0) FROM "
-                               "information_schema.columns WHERE table_schema = 'public' AND "
-                               "table_name = lower(:t) AND column_name = lower(:c)"),
+                QStringLiteral("SELECT coalesce(character_maximum_length, CASE data_type WHEN "
+                               "'uuid' THEN 36 END, 0) FROM information_schema.columns WHERE "
+                               "table_schema = 'public' AND table_name = lower(:t) AND "
+                               "column_name = lower(:c)"),
                 {{QStringLiteral("t"), table.name}, {QStringLiteral("c"), column.name}});
             if (central.isNull())
                 continue;
@@ -263,7 +264,7 @@ void TestCentralPrivacy::oversizeTextsAreRefused_data()
         {"procDiver_Insert", "Diver_Special_Needs", memo},
         {"procDiver_Update", "Diver_Body_Size", 20},
         {"procDiver_Update", "Diver_Special_Needs", memo},
-        {"procDiverQualification_Insert", "DiverQualification_Centre_Name", 100},
+        {"procDiverQualification_Put", "DiverQualification_Centre_Name", 100},
         {"procLogbook_Insert", "Log_Observations", memo},
         {"procLogbook_Insert", "Log_Dive_Centre", 200},
         {"procLogbook_Insert", "Log_PG_In", 1},

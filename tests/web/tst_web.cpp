@@ -688,6 +688,11 @@ void TestWeb::profileShowsQualificationsReadOnly()
     };
     qualify(diver, 2, QStringLiteral("Reef & <Wreck> Divers"));
     qualify(other, 1, QStringLiteral("Somebody Else's Centre"));
+    // A qualification an installation deleted stays as a tombstone, never shown.
+    qualify(diver, 3, QStringLiteral("Deleted Centre"));
+    fixture.central().adminExec(QStringLiteral("UPDATE tblDiverQualification SET "
+                                               "DiverQualification_Deleted = true WHERE "
+                                               "Qualification_ID = 3"));
     const QString token = fixture.signIn(QStringLiteral("alex"));
     const web::WebResponse page = fixture.get(token, QStringLiteral("/profile"));
     QCOMPARE(page.status, 200);
@@ -697,6 +702,7 @@ void TestWeb::profileShowsQualificationsReadOnly()
     QVERIFY(html.contains(QLatin1String("2019-07-14")));
     QVERIFY(html.contains(QLatin1String("Reef &amp; &lt;Wreck&gt; Divers")));
     QVERIFY(!html.contains(QLatin1String("Somebody Else")));
+    QVERIFY(!html.contains(QLatin1String("Deleted Centre")));
     // Nothing on the page changes the profile: its only form is the menu's log out.
     QCOMPARE(html.count(QLatin1String("<form")), 1);
     QCOMPARE(fixture
