@@ -2,6 +2,7 @@
 
 #include "centraltime.h"
 #include "engine/batchtransaction.h"
+#include "engine/recalculation.h"
 #include "entrycolumns.h"
 #include "foundation/queries.h"
 #include "identity.h"
@@ -20,6 +21,7 @@ namespace {
 const QString diverTable = QStringLiteral("tblDiver");
 const QString changeTime = QStringLiteral("Change_DateTime");
 const QString entryName = QStringLiteral("Your profile");
+const QString previousBottomTime = QStringLiteral("Diver_Previous_BT");
 
 struct CentralProfile
 {
@@ -68,6 +70,10 @@ void takeIn(TRemoteProcedures &procedures, int diverId)
     foundation::fnLocalRows(
         QStringLiteral("UPDATE tblDiver SET %1, %2 = :%2").arg(columns.assignments(), changeTime),
         taken);
+    // The running totals start from the previous bottom time, as when the settings change it.
+    // Dive numbers come with the dives that another installation renumbered.
+    if (taken.value(previousBottomTime).toInt() != local.value(previousBottomTime).toInt())
+        engine::subRecalculateTotals();
     bases.set({}, {central->revision, columns.digest(central->values)});
     transaction.commit();
 }
@@ -121,7 +127,7 @@ const TEntryColumns &fnProfileColumns()
                      QStringLiteral("Diver_Sex"), QStringLiteral("Diver_Height"),
                      QStringLiteral("Diver_Body_Size"), QStringLiteral("Diver_Foot_Size"),
                      QStringLiteral("Diver_Email"), QStringLiteral("Diver_Special_Needs"),
-                     QStringLiteral("Diver_First_Dive_Number"), QStringLiteral("Diver_Previous_BT"),
+                     QStringLiteral("Diver_First_Dive_Number"), previousBottomTime,
                      QStringLiteral("Diver_Units")});
     return columns;
 }

@@ -23,7 +23,8 @@ enum class Installation { A, B };
 class Household
 {
 public:
-    // A with a full profile synchronised first, then B with only what finds the diver.
+    // A with a full profile, synchronised; B with only what finds the diver, open and not
+    // synchronised yet: its first run claims the diver with A's web login.
     explicit Household(TestCentral &server) : m_server(server)
     {
         use(Installation::A);
@@ -31,7 +32,7 @@ public:
             "UPDATE tblDiver SET Country_ID = 66, Diver_First_Name = 'Alex', "
             "Diver_Last_Name = 'Marlin', Diver_Email = 'alex@example.org', Diver_Height = 182, "
             "Diver_Body_Size = 'L', Diver_Special_Needs = 'Asthma as a child', "
-            "Diver_DOB = 31140"));
+            "Diver_DOB = 31140, Diver_Previous_BT = 600"));
         m_ready = sync(Installation::A) == TRunOutcome::Completed;
         m_login = {local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString(),
                    storedWebPassword()};
@@ -39,7 +40,6 @@ public:
         foundation::fnLocalRows(
             QStringLiteral("UPDATE tblDiver SET Country_ID = 66, Diver_First_Name = 'Alex', "
                            "Diver_Last_Name = 'Marlin', Diver_Email = 'alex@example.org'"));
-        m_ready = m_ready && sync(Installation::B) == TRunOutcome::Completed;
     }
 
     bool ready() const { return m_ready; }

@@ -75,7 +75,8 @@ void TestDiverExchange::initTestCase()
 }
 
 // A second installation whose profile holds only what finds the diver takes the central
-// profile; a value it has that the central one lacks stays and reaches the first.
+// profile, its running totals from the bottom time before the logbook with it; a value it
+// has that the central one lacks stays and reaches the first.
 void TestDiverExchange::secondInstallationTakesTheProfile()
 {
     TestCentral server;
@@ -87,9 +88,14 @@ void TestDiverExchange::secondInstallationTakesTheProfile()
 
     editProfile(household.db, {{QStringLiteral("Diver_Foot_Size"), 43}},
                 platform::daytime::now() + hour);
+    foundation::fnLocalRows(QStringLiteral(
+        "INSERT INTO tblLog (Diver_Seq, Log_Dive_Number, Log_Date, Log_Dive_Time_In, "
+        "Log_Bottom_Time, Log_Bottom_Time_TD, Log_Sync_Status) VALUES (1, 1, 45700, 0.4, 40, "
+        "40, 1)"));
     QCOMPARE(household.sync(Installation::B), TRunOutcome::Completed);
     const QString merged = QStringLiteral("Alex|Marlin|182|43|Asthma as a child|1985-04-03");
     QCOMPARE(localProfile(), merged);
+    QCOMPARE(local(QStringLiteral("SELECT Log_Bottom_Time_TD FROM tblLog")).toInt(), 640);
     QCOMPARE(centralProfile(server), merged);
     QCOMPARE(household.sync(Installation::A), TRunOutcome::Completed);
     checkConverged(household, server, merged, QString());
