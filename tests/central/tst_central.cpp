@@ -18,6 +18,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <ctime>
+
 using namespace synchronise;
 using namespace synctest;
 
@@ -28,6 +30,8 @@ class TestCentralServer : public QObject
 private Q_SLOTS:
     void centralTimeRoundTrip_data();
     void centralTimeRoundTrip();
+    void editTimesCompareInUtc_data();
+    void editTimesCompareInUtc();
     void centralColumnsMatchTheLocalTables_data();
     void centralColumnsMatchTheLocalTables();
     void sharedLoginReadsOnlyTheCatalogue_data();
@@ -83,6 +87,44 @@ void TestCentralServer::centralTimeRoundTrip()
     QCOMPARE(back.isNull(), days == 0.0);
     const double copiedDown = fnLocalTime(back);
     QVERIFY(copiedDown == days); // exact: the registry compares stamps for any difference
+}
+
+void TestCentralServer::editTimesCompareInUtc_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<double>("local");
+    QTest::addColumn<double>("utc");
+    QTest::newRow("no time") << QByteArray("Europe/Berlin") << 0.0 << 0.0;
+    QTest::newRow("Berlin in summer")
+        << QByteArray("Europe/Berlin") << day(2026, 7, 1, 12) << day(2026, 7, 1, 10);
+    QTest::newRow("Berlin in winter")
+        << QByteArray("Europe/Berlin") << day(2026, 1, 15, 12) << day(2026, 1, 15, 11);
+    QTest::newRow("Sydney, the day before in UTC")
+        << QByteArray("Australia/Sydney") << day(2026, 1, 15, 9, 30, 0, 125)
+        << day(2026, 1, 14, 22, 30, 0, 125);
+    QTest::newRow("UTC") << QByteArray("UTC") << day(2026, 3, 29, 2, 30) << day(2026, 3, 29, 2, 30);
+}
+
+// The edit times of computers in different time zones are compared in UTC, and a central
+// edit time comes back as the local time it was.
+void TestCentralServer::editTimesCompareInUtc()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(double, local);
+    QFETCH(double, utc);
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray kept = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const double toUtc = fnUtcEditTime(local);
+    const double back = fnLocalEditTime(utc);
+    if (wasSet)
+        qputenv("TZ", kept);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QCOMPARE(fnCentralTime(toUtc), fnCentralTime(utc));
+    QCOMPARE(fnCentralTime(back), fnCentralTime(local));
 }
 
 void TestCentralServer::centralColumnsMatchTheLocalTables_data()
