@@ -19,7 +19,6 @@ public:
     // `names` are columns of the local table `table`, which the central table has alike.
     TEntryColumns(const QString &table, const QStringList &names);
 
-    const QString &table() const { return m_table; }
     const QStringList &names() const { return m_names; }
 
     // The select list that reads these columns of the central table, in the order of names().

@@ -15,8 +15,6 @@
 #include "syncsteps.h"
 #include "textfit.h"
 
-#include <QSqlRecord>
-
 namespace synchronise {
 
 namespace {
@@ -142,15 +140,11 @@ void obtainSyncKey(TRemoteProcedures &procedures, TSyncPrompts &prompts, int div
 
 QVariantMap fnLocalDiver()
 {
-    QSqlQuery query = foundation::fnLocalRows(
+    const QVector<QVariantMap> divers = foundation::fnLocalRecords(
         QStringLiteral("SELECT * FROM tblDiver ORDER BY Diver_Seq LIMIT 1"));
-    if (!query.next())
+    if (divers.isEmpty())
         throw SyncError(QStringLiteral("The logbook has no diver to synchronise."));
-    QVariantMap row;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i), query.value(i));
-    return row;
+    return divers.first();
 }
 
 QString fnStoredSyncKey(const QVariantMap &diver)

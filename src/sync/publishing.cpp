@@ -8,7 +8,6 @@
 #include "syncsteps.h"
 #include "textfit.h"
 
-#include <QSqlRecord>
 #include <QVector>
 
 namespace synchronise {
@@ -47,20 +46,6 @@ const char *const locationColumns[] = {"Location_ID",
 // <kind>_Author_X.
 const char *const authorDetails[] = {"Email",   "WWW",      "Facebook", "YouTube",
                                      "Twitter", "LinkedIn", "Flickr"};
-
-QVector<QVariantMap> localRows(const QString &sql)
-{
-    QVector<QVariantMap> rows;
-    QSqlQuery query = foundation::fnLocalRows(sql);
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        QVariantMap row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), query.value(i));
-        rows.append(row);
-    }
-    return rows;
-}
 
 QVariantMap authorParameters(const QString &prefix, int diverId)
 {
@@ -107,7 +92,7 @@ void takeOverIds(TRemoteProcedures &procedures, const QString &prefix, int diver
                        "(SELECT 1 FROM tbl%1_NEW n WHERE n.%1_ID = x.%1_ID) "
                        "ORDER BY x.%1_ID DESC LIMIT 1")
             .arg(prefix);
-    const QVector<QVariantMap> submitted = localRows(
+    const QVector<QVariantMap> submitted = foundation::fnLocalRecords(
         QStringLiteral("SELECT %1_Seq, %1_ID FROM tbl%1 WHERE %1_Published <> 0").arg(prefix));
     for (const QVariantMap &entry : submitted) {
         const QVariant seq = entry.value(prefix + QStringLiteral("_Seq"));
@@ -175,7 +160,7 @@ void subTakeOverLocationIds(TRemoteProcedures &procedures, int diverId)
 // repeated submission into its waiting copy).
 void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
-    const QVector<QVariantMap> rows = localRows(QStringLiteral(
+    const QVector<QVariantMap> rows = foundation::fnLocalRecords(QStringLiteral(
         "SELECT l.*, COALESCE(lr.Region_ID, 0) AS Link_Region_ID, lr.Region_Seq AS "
         "Link_Region_Seq, r.Region_Name AS Link_Region_Name, r.Country_ID AS Link_Country_ID "
         "FROM tblLocation l JOIN tblLocationRegion lr ON lr.Location_Seq = l.Location_Seq "
@@ -218,7 +203,7 @@ void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int dive
 
 void subSubmitRegions(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
-    const QVector<QVariantMap> rows = localRows(
+    const QVector<QVariantMap> rows = foundation::fnLocalRecords(
         QStringLiteral("SELECT * FROM tblRegion WHERE Region_Publish <> 0 ORDER BY Region_Seq"));
     const QVariantMap author = authorParameters(regionPrefix, diverId);
     TDetailProgress progress(view, int(rows.size()));

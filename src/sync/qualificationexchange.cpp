@@ -11,7 +11,6 @@
 #include "syncsteps.h"
 #include "textfit.h"
 
-#include <QSqlRecord>
 #include <QVector>
 
 #include <optional>
@@ -49,31 +48,16 @@ struct CentralQualification
 // A local qualification, every column by name; nothing when there is none.
 std::optional<QVariantMap> localRow(const QString &where, const QVariantMap &params)
 {
-    QSqlQuery row = foundation::fnLocalRows(
+    const QVector<QVariantMap> rows = foundation::fnLocalRecords(
         QStringLiteral("SELECT * FROM tblDiverQualification WHERE ") + where, params);
-    if (!row.next())
+    if (rows.isEmpty())
         return std::nullopt;
-    QVariantMap values;
-    const QSqlRecord record = row.record();
-    for (int i = 0; i < record.count(); ++i)
-        values.insert(record.fieldName(i), row.value(i));
-    return values;
+    return rows.first();
 }
 
 std::optional<QVariantMap> localById(const QString &id)
 {
     return localRow(QStringLiteral("DiverQualification_GUID = :id"), {{QStringLiteral("id"), id}});
-}
-
-QVector<QVariantMap> localRows()
-{
-    QVector<QVariantMap> rows;
-    QSqlQuery ids = foundation::fnLocalRows(
-        QStringLiteral("SELECT DiverQualification_GUID FROM tblDiverQualification "
-                       "ORDER BY Qualification_ID"));
-    while (ids.next())
-        rows.append(*localById(ids.value(0).toString()));
-    return rows;
 }
 
 // Whether the qualification is as this installation last exchanged it: unchanged since, or
@@ -202,7 +186,8 @@ bool QualificationExchange::sendChanges(double deletedAt)
     for (const QString &id : m_bases.keys())
         if (!localById(id))
             centralStood |= sendDeletion(id, *m_bases.entry(id), deletedAt);
-    for (const QVariantMap &local : localRows())
+    for (const QVariantMap &local : foundation::fnLocalRecords(
+             QStringLiteral("SELECT * FROM tblDiverQualification ORDER BY Qualification_ID")))
         centralStood |= send(local);
     return centralStood;
 }
