@@ -94,6 +94,8 @@ public:
 private:
     QVector<CentralQualification> centralAbove(qint64 revision);
     void take(const CentralQualification &central);
+    // Removes a qualification and its base from this installation.
+    void removeLocal(const QString &id);
     bool sendDeletion(const QString &id, const TSyncBase &base, double deletedAt);
     bool send(const QVariantMap &local);
 
@@ -135,15 +137,11 @@ void QualificationExchange::takeIn()
 // exchange; a changed one goes up and the central logbook decides.
 void QualificationExchange::take(const CentralQualification &central)
 {
-    const QVariantMap id{{QStringLiteral("id"), central.id}};
     const std::optional<QVariantMap> local = localById(central.id);
     if (!unchanged(local, m_bases.entry(central.id)))
         return;
     if (central.deleted) {
-        foundation::fnLocalRows(
-            QStringLiteral("DELETE FROM tblDiverQualification WHERE DiverQualification_GUID = :id"),
-            id);
-        m_bases.forget(central.id);
+        removeLocal(central.id);
         return;
     }
     // The same qualification held here under another identity: unchanged, it is a stale
@@ -157,10 +155,7 @@ void QualificationExchange::take(const CentralQualification &central)
         const QString otherId = other->value(globalId).toString();
         if (!unchanged(other, m_bases.entry(otherId)))
             return;
-        foundation::fnLocalRows(
-            QStringLiteral("DELETE FROM tblDiverQualification WHERE DiverQualification_GUID = :id"),
-            {{QStringLiteral("id"), otherId}});
-        m_bases.forget(otherId);
+        removeLocal(otherId);
     }
     if (!local)
         foundation::fnLocalRows(
@@ -177,6 +172,14 @@ void QualificationExchange::take(const CentralQualification &central)
                                 .arg(columns().assignments(), changeTime),
                             taken);
     m_bases.set(central.id, {central.revision, columns().digest(central.values)});
+}
+
+void QualificationExchange::removeLocal(const QString &id)
+{
+    foundation::fnLocalRows(
+        QStringLiteral("DELETE FROM tblDiverQualification WHERE DiverQualification_GUID = :id"),
+        {{QStringLiteral("id"), id}});
+    m_bases.forget(id);
 }
 
 bool QualificationExchange::sendChanges(double deletedAt)
