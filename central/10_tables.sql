@@ -304,8 +304,10 @@ CREATE TABLE tblRating (
     PRIMARY KEY (Location_ID, Diver_ID)
 );
 
--- The divers' dive logs: every column the program shares, owned by Diver_ID. An upload
--- names the installation and its local key, so that a repeated upload finds its row.
+-- The divers' dive logs: every column the program shares, owned by Diver_ID. A log is named
+-- everywhere by its global identity, made where it was first written; every write gives it
+-- a new revision from one counter, and a deletion leaves the row behind as status 3.
+CREATE SEQUENCE seqLogRevision;
 CREATE TABLE tblLog (
     Log_ID integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
@@ -372,8 +374,22 @@ CREATE TABLE tblLog (
     Log_Air_Consumption_Top integer,
     Log_Sync_Status integer NOT NULL DEFAULT 0 CHECK (Log_Sync_Status BETWEEN 0 AND 3),
     Change_DateTime stamp,
-    Log_Origin_Key integer REFERENCES tblSyncKey (SyncKey_ID) ON DELETE SET NULL,
-    Log_Origin_Seq integer,
-    UNIQUE (Log_Origin_Key, Log_Origin_Seq)
+    Log_Global_ID varchar(64) NOT NULL DEFAULT gen_random_uuid()::text,
+    Log_Revision bigint NOT NULL DEFAULT nextval('seqLogRevision'),
+    Log_Edited_UTC timestamptz,
+    UNIQUE (Diver_ID, Log_Global_ID)
 );
 CREATE INDEX idxLog_Diver ON tblLog (Diver_ID, Log_Sync_Status);
+CREATE INDEX idxLog_Revision ON tblLog (Diver_ID, Log_Revision);
+
+-- A version of a log that lost a conflict: kept with the revision that decided it.
+CREATE TABLE tblLogSetAside (
+    SetAside_ID bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
+    Log_Global_ID varchar(64) NOT NULL,
+    Set_Aside_Revision bigint NOT NULL,
+    Set_Aside_Reason text NOT NULL,
+    Set_Aside_UTC timestamptz NOT NULL DEFAULT now(),
+    Log_Values jsonb NOT NULL
+);
+CREATE INDEX idxLogSetAside ON tblLogSetAside (Diver_ID, Log_Global_ID);
