@@ -377,6 +377,8 @@ CREATE TABLE tblLog (
     Log_Global_ID varchar(64) NOT NULL DEFAULT gen_random_uuid()::text,
     Log_Revision bigint NOT NULL DEFAULT nextval('seqLogRevision'),
     Log_Edited_UTC timestamptz,
+    -- The installation whose version this is (its sync key); empty for the web site's.
+    Log_Written_By integer REFERENCES tblSyncKey (SyncKey_ID) ON DELETE SET NULL,
     UNIQUE (Diver_ID, Log_Global_ID)
 );
 CREATE INDEX idxLog_Diver ON tblLog (Diver_ID, Log_Sync_Status);

@@ -172,7 +172,7 @@ BEGIN
                         Change_DateTime, Log_Revision, Log_Edited_UTC)
     VALUES (diver, Log_Dive_Number, Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_Depth, 1,
             Log_Pressure_Start, Log_Pressure_End, 1, 'Kg', Log_Country, Log_Region,
-            Log_Location, Log_Buddy, Log_Leader, Log_Dive_Centre, Log_Observations, 1,
+            Log_Location, Log_Buddy, Log_Leader, Log_Dive_Centre, Log_Observations, 0,
             localtimestamp(3), nextval('seqLogRevision'), now())
     RETURNING tblLog.Log_ID INTO added;
     PERFORM fnWebStampLogs(diver);
@@ -224,9 +224,8 @@ BEGIN
         Log_Pressure_End = Log_Pressure_End, Log_Country = Log_Country, Log_Region = Log_Region,
         Log_Location = Log_Location, Log_Buddy = Log_Buddy, Log_Leader = Log_Leader,
         Log_Dive_Centre = Log_Dive_Centre, Log_Observations = Log_Observations,
-        Log_Sync_Status = CASE WHEN l.Log_Sync_Status = 1 THEN 1 ELSE 2 END,
         Change_DateTime = localtimestamp(3), Log_Revision = nextval('seqLogRevision'),
-        Log_Edited_UTC = now()
+        Log_Edited_UTC = now(), Log_Written_By = NULL
     WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver;
     PERFORM fnWebStampLogs(diver);
 END $$;
@@ -243,7 +242,8 @@ BEGIN
     PERFORM fnLogLock(diver);
     PERFORM fnWebCheckShown(diver, Log_ID, Log_Revision);
     UPDATE tblLog l SET Log_Sync_Status = 3, Change_DateTime = localtimestamp(3),
-                        Log_Revision = nextval('seqLogRevision'), Log_Edited_UTC = now()
+                        Log_Revision = nextval('seqLogRevision'), Log_Edited_UTC = now(),
+                        Log_Written_By = NULL
     WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver;
     PERFORM fnWebStampLogs(diver);
 END $$;

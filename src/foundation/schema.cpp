@@ -110,10 +110,14 @@ QVector<Table> buildTables()
         log.append(lng(QStringLiteral("Log_Air_Consumption_%1").arg(i)));
     log += {intg("Log_Air_Consumption_Trend"), yesNo("Log_Air_Consumption_Visible"),
             intg("Log_Air_Consumption_Top"), withDefault(lng("Log_Sync_Status"), "0"),
-            date("Change_DateTime")};
+            date("Change_DateTime"),
+            // The dive's name on every installation and the internet logbook, and the
+            // central revision this copy came from (0: not acknowledged by it).
+            text("Log_Global_ID", 64), withDefault(lng("Log_Revision"), "0")};
     t.append({"tblLog", log, {"Log_Seq"}, {}, true, {}, 0});
 
     // Diver_Sync_Key: the installation's key for the internet logbook, sealed like the password.
+    // Diver_Log_Revision: the highest central dive-log revision this installation has taken in.
     t.append({"tblDiver",
               {lng("Diver_Seq"),
                withDefault(lng("Diver_ID"), "0"),
@@ -141,7 +145,8 @@ QVector<Table> buildTables()
                since(text("Diver_LinkedIn", 100), 9),
                since(text("Diver_Flickr", 100), 9),
                date("Change_DateTime"),
-               since(memo("Diver_Sync_Key"), 9)},
+               since(memo("Diver_Sync_Key"), 9),
+               withDefault(lng("Diver_Log_Revision"), "0")},
               {"Diver_Seq"},
               {},
               true,

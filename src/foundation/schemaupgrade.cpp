@@ -228,7 +228,10 @@ void addLateColumns()
     {
         const char *table, *column;
     } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"},
-                       {"tblDiver", "Diver_Sync_Key"}};
+                       {"tblDiver", "Diver_Sync_Key"},
+                       {"tblDiver", "Diver_Log_Revision"},
+                       {"tblLog", "Log_Global_ID"},
+                       {"tblLog", "Log_Revision"}};
     for (const auto &late : lateColumns) {
         const QString table = QLatin1String(late.table);
         const QString column = QLatin1String(late.column);
@@ -243,6 +246,19 @@ void addLateColumns()
                 QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(table, column, schema::sqlType(*schema::table(table).column(column))));
     }
+}
+
+// Every dive gets its global identity where it is first written, whichever code writes
+// it; a dive from before identities gets one now.
+void giveDivesGlobalIdentity()
+{
+    const QString identity = QStringLiteral("lower(hex(randomblob(16)))");
+    fnExecSQL(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trgLog_Global_ID AFTER INSERT ON tblLog "
+                             "WHEN NEW.Log_Global_ID IS NULL BEGIN UPDATE tblLog SET "
+                             "Log_Global_ID = %1 WHERE Log_Seq = NEW.Log_Seq; END")
+                  .arg(identity));
+    fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Global_ID = %1 WHERE Log_Global_ID IS NULL")
+                  .arg(identity));
 }
 
 void runAll(const QVector<UpgradeStatement> &statements)
@@ -277,6 +293,7 @@ void subUpgradeSchema(Context &context)
         return;
     if (stored == schema::currentVersion) {
         addLateColumns();
+        giveDivesGlobalIdentity();
         return;
     }
     for (int from = 5; from < schema::currentVersion; ++from) {
@@ -288,6 +305,7 @@ void subUpgradeSchema(Context &context)
             copyDiverToSystemAuthor();
     }
     addLateColumns();
+    giveDivesGlobalIdentity();
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
 }
