@@ -42,6 +42,7 @@ int runSyncBench(const QString &part);
 int benchRebuildUpload();
 int benchCatalogueDownload();
 int benchQuietRun();
+int benchChangesElsewhere();
 
 // Reads every figure, record and chart of the statistics of the logbook in `file`, for
 // all dives and for its busiest country, printing the time of each against the goal.

@@ -20,7 +20,7 @@ int usage()
                          "       thalassix-bench import LOGBOOK FILE\n"
                          "       thalassix-bench export LOGBOOK FILE\n"
                          "       thalassix-bench sync FILE [normal|recover|rebuild]\n"
-                         "       thalassix-bench sync-bench [upload|download|quiet]\n"
+                         "       thalassix-bench sync-bench [upload|download|quiet|changes]\n"
                          "       thalassix-bench statistics FILE\n");
     return 2;
 }

@@ -248,19 +248,6 @@ void addLateColumns()
     }
 }
 
-// Every dive gets its global identity where it is first written, whichever code writes
-// it; a dive from before identities gets one now.
-void giveDivesGlobalIdentity()
-{
-    const QString identity = QStringLiteral("lower(hex(randomblob(16)))");
-    fnExecSQL(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trgLog_Global_ID AFTER INSERT ON tblLog "
-                             "WHEN NEW.Log_Global_ID IS NULL BEGIN UPDATE tblLog SET "
-                             "Log_Global_ID = %1 WHERE Log_Seq = NEW.Log_Seq; END")
-                  .arg(identity));
-    fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Global_ID = %1 WHERE Log_Global_ID IS NULL")
-                  .arg(identity));
-}
-
 void runAll(const QVector<UpgradeStatement> &statements)
 {
     for (const UpgradeStatement &s : statements)
@@ -285,6 +272,19 @@ QVector<UpgradeStatement> upgradeStep(int fromVersion)
 
 } // namespace
 
+// Every dive gets its global identity where it is first written, whichever code writes
+// it; a dive from before identities gets one now.
+void subGiveDivesGlobalIdentity()
+{
+    const QString identity = QStringLiteral("lower(hex(randomblob(16)))");
+    fnExecSQL(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trgLog_Global_ID AFTER INSERT ON tblLog "
+                             "WHEN NEW.Log_Global_ID IS NULL BEGIN UPDATE tblLog SET "
+                             "Log_Global_ID = %1 WHERE Log_Seq = NEW.Log_Seq; END")
+                  .arg(identity));
+    fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Global_ID = %1 WHERE Log_Global_ID IS NULL")
+                  .arg(identity));
+}
+
 void subUpgradeSchema(Context &context)
 {
     const int stored = fnLocalInteger(QStringLiteral("SELECT System_Version FROM tblSystem"));
@@ -293,7 +293,7 @@ void subUpgradeSchema(Context &context)
         return;
     if (stored == schema::currentVersion) {
         addLateColumns();
-        giveDivesGlobalIdentity();
+        subGiveDivesGlobalIdentity();
         return;
     }
     for (int from = 5; from < schema::currentVersion; ++from) {
@@ -305,7 +305,7 @@ void subUpgradeSchema(Context &context)
             copyDiverToSystemAuthor();
     }
     addLateColumns();
-    giveDivesGlobalIdentity();
+    subGiveDivesGlobalIdentity();
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
 }

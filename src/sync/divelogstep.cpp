@@ -6,6 +6,7 @@
 #include "engine/localstatements.h"
 #include "foundation/context.h"
 #include "foundation/queries.h"
+#include "foundation/schemaupgrade.h"
 #include "locations/country.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
@@ -119,6 +120,7 @@ locations::TCountryList &TDiveLogStep::countries()
 
 void TDiveLogStep::run(int diverId, double runTime)
 {
+    foundation::subGiveDivesGlobalIdentity();
     foundation::SynchronisingGuard flag(m_context);
     m_diverId = diverId;
     subStep(runTime);
@@ -129,6 +131,7 @@ void TDiveLogStep::runSpecial(TSyncMode mode, int diverId, double runTime)
     // The local stamp moves first: whatever happens below, the next normal run compares
     // the dive logs again.
     engine::subStampTable(logTable, platform::daytime::now());
+    foundation::subGiveDivesGlobalIdentity();
     foundation::SynchronisingGuard flag(m_context);
     m_diverId = diverId;
     if (mode == TSyncMode::Recover)

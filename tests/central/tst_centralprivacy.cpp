@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace synchronise;
@@ -186,8 +187,7 @@ void TestCentralPrivacy::clearPasswordIsInNoTable()
     TestCentral server;
     REQUIRE_CENTRAL(server);
     QVERIFY(knownDiver(db, server) > 0);
-    const QString password =
-        storedWebPassword();
+    const QString password = storedWebPassword();
     QVERIFY(password.size() >= 8);
 
     const QStringList columns =
@@ -264,11 +264,10 @@ void TestCentralPrivacy::oversizeTextsAreRefused_data()
         {"procDiver_Update", "Diver_Body_Size", 20},
         {"procDiver_Update", "Diver_Special_Needs", memo},
         {"procDiverQualification_Insert", "DiverQualification_Centre_Name", 100},
-        {"procLogbook_Insert", "Log_Observations", memo},
-        {"procLogbook_Insert", "Log_Dive_Centre", 200},
-        {"procLogbook_Insert", "Log_PG_In", 1},
-        {"procLogbook_Update", "Log_Observations", memo},
-        {"procLogbook_Update", "Log_Extras", 250},
+        {"procLogbook_Put", "Log_Observations", memo},
+        {"procLogbook_Put", "Log_Dive_Centre", 200},
+        {"procLogbook_Put", "Log_PG_In", 1},
+        {"procLogbook_Put", "Log_Extras", 250},
         {"procRegion_New_Insert", "Region_Overview", memo},
         {"procRegion_New_Insert", "Region_Name", 250},
         {"procRegion_New_Insert", "Region_Author_Email", 100},
@@ -316,6 +315,8 @@ void TestCentralPrivacy::oversizeTextsAreRefused()
             QVariant value; // empty
             if (declared.name == parameter.toLower())
                 value = QString(length, QLatin1Char('x'));
+            else if (declared.name == QLatin1String("log_global_id"))
+                value = QStringLiteral("g");
             else if (declared.name.endsWith(QLatin1String("_id")) &&
                      !declared.name.startsWith(QLatin1String("log")))
                 value = declared.name.contains(QLatin1String("author")) ||
@@ -324,7 +325,15 @@ void TestCentralPrivacy::oversizeTextsAreRefused()
                             : 1;
             params.insert(declared.name, value);
         }
-        return failureOf([&] { procedures.call(function, params); });
+        // A dive log the server refuses is answered, so the other logs of a run still go.
+        QString answer;
+        const QString failure = failureOf([&] {
+            QSqlQuery row = procedures.rows(function, params);
+            const int outcome = row.record().indexOf(QStringLiteral("put_outcome"));
+            if (outcome >= 0 && row.next())
+                answer = row.value(outcome).toString();
+        });
+        return failure.isEmpty() ? answer : failure;
     };
     const QString refused = callWith(width + 1);
     QVERIFY2(refused.contains(

@@ -90,7 +90,7 @@ void TestSyncHousehold::randomUseConverges()
     QRandomGenerator random(seed);
     QSet<QString> added, deleted;
     int next = 0, operations = 0, cuts = 0;
-    const int rounds = 16;
+    const int rounds = 30;
     for (int round = 0; round < rounds; ++round) {
         for (int op = 0; op < 4; ++op, ++operations) {
             const int side = int(random.bounded(installations + 1));
@@ -149,7 +149,7 @@ void TestSyncHousehold::randomUseConverges()
         for (int n : order) {
             if (random.bounded(4) == 0)
                 continue;
-            if (random.bounded(3) == 0) {
+            if (random.bounded(2) == 0) {
                 CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
                 proxy.arm(qint64(random.bounded(2000, 60000)));
                 try {
