@@ -123,12 +123,6 @@ std::optional<qint64> fnShownRevision(const QString &text)
     return ok && revision > 0 ? std::optional<qint64>(revision) : std::nullopt;
 }
 
-QString fnRevisionField(qint64 revision)
-{
-    return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
-        .arg(revisionField, QString::number(revision));
-}
-
 qint64 fnStoredRevision(const QSqlRecord &dive)
 {
     return dive.value(QStringLiteral("log_revision")).toLongLong();

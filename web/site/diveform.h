@@ -30,9 +30,6 @@ inline const QString revisionField = QStringLiteral("Log_Revision");
 // nothing for a missing or garbled field, which is never taken as any revision.
 std::optional<qint64> fnShownRevision(const QString &text);
 
-// The hidden field carrying that revision.
-QString fnRevisionField(qint64 revision);
-
 // The revision of a dive as the store read it.
 qint64 fnStoredRevision(const QSqlRecord &dive);
 

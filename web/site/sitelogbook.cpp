@@ -62,6 +62,13 @@ QString diveTitle(const QSqlRecord &dive)
         .arg(text(dive, "Log_Dive_Number"), fnDayText(dive.value(QStringLiteral("log_date"))));
 }
 
+// The hidden field carrying the revision of the dive a form was shown with.
+QString revisionInput(qint64 revision)
+{
+    return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
+        .arg(revisionField, QString::number(revision));
+}
+
 // Every field of a stored dive, as its page lists them.
 QString diveDetails(const QSqlRecord &dive)
 {
@@ -217,7 +224,7 @@ WebResponse Site::diveForm(const Visit &visit, int logId, const DiveForm &form, 
     for (const DiveField &field : fnDiveFields())
         inputs += inputFor(field, form.value(QLatin1String(field.name)));
     if (logId > 0 && form.shownRevision())
-        inputs += fnRevisionField(*form.shownRevision());
+        inputs += revisionInput(*form.shownRevision());
     const QString action =
         logId > 0 ? QStringLiteral("/dive/%1/edit").arg(logId) : QStringLiteral("/dive/new");
     const QString cancel =
@@ -265,7 +272,9 @@ WebResponse Site::refusedSave(const Visit &visit, int logId, DiveForm typed, int
         return diveForm(visit, 0, typed, 404, fnProblems({noSuchDive, diveGone}));
     // Saving this form again is a choice made with the current version in view.
     typed.setShownRevision(fnStoredRevision(*dive));
-    return diveForm(visit, logId, typed, status, fnProblems({problem}) + currentVersion(*dive));
+    return diveForm(visit, logId, typed, status,
+                    fnProblems({problem}) + currentVersion(*dive) +
+                        QStringLiteral("<h2>Your change</h2>"));
 }
 
 WebResponse Site::deletePage(const Visit &visit, int logId, int status, const QString &problem)
@@ -285,7 +294,7 @@ WebResponse Site::deletePage(const Visit &visit, int logId, int status, const QS
                  fnHtml(fnPlaceText(text(*dive, "Log_Location"), text(*dive, "Log_Region"),
                                     text(*dive, "Log_Country"))),
                  QString::number(logId), fnCsrfField(visit.session->csrf),
-                 fnRevisionField(fnStoredRevision(*dive)));
+                 revisionInput(fnStoredRevision(*dive)));
     return fnHtmlResponse(status, fnPage(QStringLiteral("Delete a dive"), body, visit.user()));
 }
 
