@@ -249,7 +249,19 @@ class BrowserTest(unittest.TestCase):
         self.shot("dive")
 
         self.open(f"/dive/{self.changed_id}/edit")
+        # The dive changes elsewhere while this page is open: its save is refused, what was
+        # typed stays in the form beside the current version, and saving again saves it.
+        self.central.owner("UPDATE tblLog SET Log_Leader = 'Rita Reef', "
+                           "Log_Revision = nextval('seqLogRevision') WHERE Log_ID = :'id';",
+                           id=self.changed_id)
         self.fill({"Log_Buddy": "Changed on the web", "Log_Depth": "21"})
+        self.submit()
+        page = self.browser.page_source
+        self.assertIn("This dive has been changed elsewhere since this page showed it.", page)
+        self.assertIn("<dd>Rita Reef</dd>", page)
+        self.assertEqual(self.browser.find_element(By.NAME, "Log_Buddy").get_attribute("value"),
+                         "Changed on the web")
+        self.shot("dive-changed-elsewhere")
         self.submit()
         self.assertIn("Changed on the web", self.browser.page_source)
 
