@@ -52,7 +52,7 @@ QStringList centralBuddies(TestCentral &server)
         server
             .adminValue(QStringLiteral("SELECT string_agg(Log_Observations || '=' || Log_Buddy, "
                                        "',' ORDER BY Log_Observations) FROM tblLog WHERE "
-                                       "Diver_ID = :diver"),
+                                       "Diver_ID = :diver AND Log_Sync_Status <> 3"),
                         {{QStringLiteral("diver"), diverId()}})
             .toString();
     QStringList dives = joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
