@@ -224,7 +224,7 @@ BEGIN
         Log_Pressure_End = Log_Pressure_End, Log_Country = Log_Country, Log_Region = Log_Region,
         Log_Location = Log_Location, Log_Buddy = Log_Buddy, Log_Leader = Log_Leader,
         Log_Dive_Centre = Log_Dive_Centre, Log_Observations = Log_Observations,
-        Change_DateTime = localtimestamp(3), Log_Revision = nextval('seqLogRevision'),
+        Log_Sync_Status = 0, Change_DateTime = localtimestamp(3), Log_Revision = nextval('seqLogRevision'),
         Log_Edited_UTC = now(), Log_Written_By = NULL
     WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver;
     PERFORM fnWebStampLogs(diver);

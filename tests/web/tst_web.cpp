@@ -412,10 +412,10 @@ void TestWeb::writesSetStatusTimeAndStamp_data()
     QTest::addColumn<QString>("write");
     QTest::addColumn<int>("statusBefore"); // -1: no dive yet
     QTest::addColumn<int>("statusAfter");
-    QTest::newRow("add") << "add" << -1 << 1;
-    QTest::newRow("change a downloaded dive") << "change" << 0 << 2;
-    QTest::newRow("change a changed dive") << "change" << 2 << 2;
-    QTest::newRow("change a dive added on the web") << "change" << 1 << 1;
+    // A live dive is 0 centrally whoever wrote it: what travels goes by revision.
+    QTest::newRow("add") << "add" << -1 << 0;
+    QTest::newRow("change a downloaded dive") << "change" << 0 << 0;
+    QTest::newRow("change a dive of an older server") << "change" << 2 << 0;
     QTest::newRow("delete a downloaded dive") << "delete" << 0 << 3;
     QTest::newRow("delete a changed dive") << "delete" << 2 << 3;
     // The row stays as a deletion for every installation to take in.
@@ -433,6 +433,8 @@ void TestWeb::writesSetStatusTimeAndStamp()
     const QString token = fixture.signIn(QStringLiteral("alex"));
     int logId = statusBefore >= 0 ? fixture.addDive(diver, 1, statusBefore) : 0;
     const QString stampBefore = logStamp(fixture.central(), diver);
+    const int revisionBefore = fixture.count(QStringLiteral("SELECT coalesce(max(Log_Revision), 0) "
+                                                            "FROM tblLog"));
     const web::WebResponse answer = postWrite(fixture, token, write, logId);
     QCOMPARE(answer.status, 303);
     if (logId == 0)
@@ -442,6 +444,9 @@ void TestWeb::writesSetStatusTimeAndStamp()
                                           ":id AND Diver_ID = :diver"),
                            {{QStringLiteral("id"), logId}, {QStringLiteral("diver"), diver}}),
              statusAfter);
+    // Every write takes a new revision, so every installation takes it in.
+    QVERIFY(fixture.count(QStringLiteral("SELECT Log_Revision FROM tblLog WHERE Log_ID = :id"),
+                          {{QStringLiteral("id"), logId}}) > revisionBefore);
     // The change time is now, to the millisecond the desktop compares.
     QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog WHERE Log_ID = :id AND "
                                           "Change_DateTime > localtimestamp - interval '1 "
