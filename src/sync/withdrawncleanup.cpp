@@ -18,41 +18,39 @@ const QString regionNamedByLogs =
                    "AND tblLog.Log_Region = tblRegion.Region_Name)");
 
 // A dive site is named by a dive through its central ID, or through its name with the name
-// of one of its regions and that region's country (a dive typed with no ID).
-const QString siteNamedByLogs =
-    QStringLiteral("Delete_Record = TRUE AND (EXISTS (SELECT 1 FROM tblLog "
-                   "WHERE tblLog.Location_ID = tblLocation.Location_ID) "
-                   "OR EXISTS (SELECT 1 FROM tblLocationRegion "
-                   "JOIN tblRegion ON tblRegion.Region_Seq = tblLocationRegion.Region_Seq "
-                   "JOIN tblCountry ON tblCountry.Country_ID = tblRegion.Country_ID "
-                   "JOIN tblLog ON tblLog.Log_Country = tblCountry.Country_Name "
-                   "AND tblLog.Log_Region = tblRegion.Region_Name "
-                   "AND tblLog.Log_Location = tblLocation.Location_Name "
-                   "WHERE tblLocationRegion.Location_Seq = tblLocation.Location_Seq))");
+// of one of its regions and that region's country (a dive typed with no ID). One pass over
+// the dives for each withdrawn site: withdrawals come a few at a time.
+const QString siteNamedByLogs = QStringLiteral(
+    "Delete_Record = TRUE AND EXISTS (SELECT 1 FROM tblLog "
+    "WHERE tblLog.Location_ID = tblLocation.Location_ID "
+    "OR (tblLog.Log_Location = tblLocation.Location_Name AND EXISTS (SELECT 1 "
+    "FROM tblLocationRegion JOIN tblRegion ON tblRegion.Region_Seq = tblLocationRegion.Region_Seq "
+    "JOIN tblCountry ON tblCountry.Country_ID = tblRegion.Country_ID "
+    "WHERE tblLocationRegion.Location_Seq = tblLocation.Location_Seq "
+    "AND tblCountry.Country_Name = tblLog.Log_Country "
+    "AND tblRegion.Region_Name = tblLog.Log_Region)))");
 
 // Links whose dive site, region or dive centre is no longer here: those of the rows just
-// removed, and the operator links of a region that gave up its central ID.
-const QString siteLinksOfGoneRows =
-    QStringLiteral("DELETE FROM tblLocationRegion WHERE NOT EXISTS (SELECT 1 FROM tblLocation "
-                   "WHERE tblLocation.Location_Seq = tblLocationRegion.Location_Seq) "
-                   "OR NOT EXISTS (SELECT 1 FROM tblRegion "
-                   "WHERE tblRegion.Region_Seq = tblLocationRegion.Region_Seq)");
-const QString operatorLinksOfGoneRows =
-    QStringLiteral("DELETE FROM tblOperatorRegion WHERE NOT EXISTS (SELECT 1 FROM tblOperator "
-                   "WHERE tblOperator.Operator_ID = tblOperatorRegion.Operator_ID) "
-                   "OR Region_ID NOT IN (SELECT Region_ID FROM tblRegion WHERE Region_ID > 0)");
+// removed, and the dive-centre links of a region that gave up its central ID.
+const QString siteLinksOfGoneRows = QStringLiteral(
+    "DELETE FROM tblLocationRegion WHERE Location_Seq NOT IN (SELECT Location_Seq FROM "
+    "tblLocation) OR Region_Seq NOT IN (SELECT Region_Seq FROM tblRegion)");
+const QString operatorLinksOfGoneRows = QStringLiteral(
+    "DELETE FROM tblOperatorRegion WHERE Operator_ID NOT IN (SELECT Operator_ID FROM "
+    "tblOperator) OR Region_ID NOT IN (SELECT Region_ID FROM tblRegion WHERE Region_ID > 0)");
 
 // A withdrawn row that a dive names stays as the diver's own: it keeps its central ID aside
 // for its restoration, and its links become the diver's own, which no download removes.
 QStringList keepNamed(const QString &entity, const QString &named)
 {
     const QString table = QStringLiteral("tbl") + entity;
-    return {QStringLiteral("UPDATE tblLocationRegion SET %1_ID = NULL WHERE %1_Seq IN "
-                           "(SELECT %1_Seq FROM %2 WHERE %3)")
-                .arg(entity, table, named),
-            QStringLiteral("UPDATE %2 SET %1_Withdrawn_ID = %1_ID, %1_ID = 0, "
+    return {QStringLiteral("UPDATE %2 SET %1_Withdrawn_ID = %1_ID, %1_ID = 0, "
                            "Delete_Record = FALSE WHERE %3")
-                .arg(entity, table, named)};
+                .arg(entity, table, named),
+            QStringLiteral("UPDATE tblLocationRegion SET %1_ID = NULL WHERE %1_ID <> 0 "
+                           "AND %1_Seq IN (SELECT %1_Seq FROM %2 WHERE %1_ID = 0 "
+                           "AND %1_Withdrawn_ID > 0)")
+                .arg(entity, table)};
 }
 
 // Runs the statements in one local transaction. One that fails undoes the others and is

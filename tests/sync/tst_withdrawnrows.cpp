@@ -499,6 +499,8 @@ void TestWithdrawnRows::cutRunLeavesTheSiteWhole()
         TestCentral server;
         REQUIRE_CENTRAL(server);
         prepareCutRun(db, server, restoration);
+        if (QTest::currentTestFailed())
+            return;
         {
             CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
             proxy.arm(budget);
