@@ -208,6 +208,8 @@ QVector<Table> buildTables()
               {},
               0});
 
+    // Region_Withdrawn_ID and Location_Withdrawn_ID: the central ID of a row withdrawn from the
+    // catalogue and kept because a dive names it; the row takes it back when it is restored.
     QVector<Column> region{lng("Region_Seq"),
                            withDefault(lng("Region_ID"), "0"),
                            lng("Country_ID"),
@@ -223,7 +225,8 @@ QVector<Table> buildTables()
                            since(yesNo("Region_Publish"), 7),
                            since(yesNo("Region_Published"), 8)};
     region += authorColumns("Region", 9);
-    region += {yesNo("Delete_Record"), date("Change_DateTime")};
+    region +=
+        {yesNo("Delete_Record"), date("Change_DateTime"), since(lng("Region_Withdrawn_ID"), 9)};
     t.append({"tblRegion", region, {"Region_Seq"}, {}, true, {}, 0});
 
     QVector<Column> location{lng("Location_Seq"),
@@ -258,7 +261,8 @@ QVector<Table> buildTables()
                              since(yesNo("Location_Publish"), 7),
                              since(yesNo("Location_Published"), 8)};
     location += authorColumns("Location", 9);
-    location += {yesNo("Delete_Record"), date("Change_DateTime")};
+    location +=
+        {yesNo("Delete_Record"), date("Change_DateTime"), since(lng("Location_Withdrawn_ID"), 9)};
     t.append({"tblLocation",
               location,
               {"Location_Seq"},

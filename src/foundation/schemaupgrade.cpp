@@ -231,7 +231,9 @@ void addLateColumns()
                        {"tblDiver", "Diver_Sync_Key"},
                        {"tblDiver", "Diver_Log_Revision"},
                        {"tblLog", "Log_Global_ID"},
-                       {"tblLog", "Log_Revision"}};
+                       {"tblLog", "Log_Revision"},
+                       {"tblRegion", "Region_Withdrawn_ID"},
+                       {"tblLocation", "Location_Withdrawn_ID"}};
     for (const auto &late : lateColumns) {
         const QString table = QLatin1String(late.table);
         const QString column = QLatin1String(late.column);

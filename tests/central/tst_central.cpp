@@ -100,12 +100,12 @@ void TestCentralServer::centralColumnsMatchTheLocalTables_data()
         << "tblLocationRegion" << QStringList{"Location_Seq", "Region_Seq"} << QStringList();
     QTest::newRow("tblRegion") << "tblRegion"
                                << QStringList{"Region_Private", "Region_Publish",
-                                              "Region_Published"}
+                                              "Region_Published", "Region_Withdrawn_ID"}
                                << QStringList();
     QTest::newRow("tblLocation") << "tblLocation"
-                                 << QStringList{"Location_Private", "Location_Publish",
+                                 << QStringList{"Location_Private",   "Location_Publish",
                                                 "Location_Published", "Location_Stars",
-                                                "Location_Votes"}
+                                                "Location_Votes",     "Location_Withdrawn_ID"}
                                  << QStringList();
     QTest::newRow("tblDiverQualification")
         << "tblDiverQualification" << QStringList() << QStringList{"Diver_ID"};

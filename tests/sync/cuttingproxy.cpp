@@ -172,3 +172,23 @@ void CuttingProxy::pump(int client)
     ::close(client);
     ::close(server);
 }
+
+int fnServerPort(const QString &connectionString)
+{
+    return synchronise::fnConnectionParts(connectionString).value(QStringLiteral("port")).toInt();
+}
+
+void subIgnoreCutConnectionWarnings()
+{
+    static QtMessageHandler kept = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type == QtWarningMsg &&
+                (message.contains(QLatin1String("no connection to the server")) ||
+                 message.contains(QLatin1String("atabase not open")) ||
+                 message.contains(QLatin1String("Unable to free statement")) ||
+                 message.contains(QLatin1String("server closed the connection"))))
+                return;
+            kept(type, context, message);
+        });
+}

@@ -53,3 +53,10 @@ private:
     std::mutex m_mutex;
     std::vector<std::thread> m_pumps;
 };
+
+// The port of a connection string's server, for the proxy to forward to.
+int fnServerPort(const QString &connectionString);
+
+// Keeps the driver's complaints about the connections a proxy drops out of the test log;
+// every other message goes on as before.
+void subIgnoreCutConnectionWarnings();

@@ -109,11 +109,6 @@ Expected prepare(TestDatabase &db, TestCentral &server, TSyncMode mode)
     return {};
 }
 
-int serverPort(const QString &connectionString)
-{
-    return fnConnectionParts(connectionString).value(QStringLiteral("port")).toInt();
-}
-
 // The bytes a whole run of the mode moves, both ways.
 qint64 wholeRunBytes(TSyncMode mode)
 {
@@ -122,7 +117,7 @@ qint64 wholeRunBytes(TSyncMode mode)
     if (!server.ready())
         return 0;
     prepare(db, server, mode);
-    CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+    CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
     proxy.arm(-1);
     LogRun whole(db);
     if (whole.go(proxy.connectionString(server.sharedString()), mode) != TRunOutcome::Completed)
@@ -158,17 +153,7 @@ void checkFinishedByTheNextRun(TestDatabase &db, TestCentral &server, TSyncMode 
 // The driver's complaints about the connections the proxy drops are expected here.
 void TestSyncCuts::initTestCase()
 {
-    static QtMessageHandler kept = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (type == QtWarningMsg &&
-                (message.contains(QLatin1String("no connection to the server")) ||
-                 message.contains(QLatin1String("atabase not open")) ||
-                 message.contains(QLatin1String("Unable to free statement")) ||
-                 message.contains(QLatin1String("server closed the connection"))))
-                return;
-            kept(type, context, message);
-        });
+    subIgnoreCutConnectionWarnings();
 }
 
 void TestSyncCuts::cutRunsAreFinishedByTheNextRun_data()
@@ -206,7 +191,7 @@ void TestSyncCuts::cutRunsAreFinishedByTheNextRun()
         const QStringList centralBefore = centralBuddies(server);
         const QString where = QStringLiteral("cut after %1 of %2 bytes").arg(budget).arg(runBytes);
         {
-            CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+            CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
             proxy.arm(budget);
             LogRun cut(db);
             try {
@@ -265,7 +250,7 @@ void TestSyncCuts::stalledServerEndsTheRun()
     const Expected expected = prepare(db, server, mode);
     const QStringList localBefore = localBuddies();
     {
-        CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+        CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
         proxy.arm(budget, CuttingProxy::Fault::Stall);
         LogRun stalled(db);
         QElapsedTimer clock;

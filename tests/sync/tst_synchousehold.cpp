@@ -2,7 +2,6 @@
 #include "household.h"
 
 #include "platform/dberror.h"
-#include "sync/remoteconnection.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -35,11 +34,6 @@ constexpr double firstDay = 45717;
 double clockOffset(int side)
 {
     return side == 2 ? 7.0 / 24 : side == 1 ? -4.5 / 24 : 0.0;
-}
-
-int serverPort(const QString &connection)
-{
-    return fnConnectionParts(connection).value(QStringLiteral("port")).toInt();
 }
 
 // Tag -> buddy of the live dives on the server, or on the open logbook.
@@ -150,7 +144,8 @@ void TestSyncHousehold::randomUseConverges()
             if (random.bounded(4) == 0)
                 continue;
             if (random.bounded(2) == 0) {
-                CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+                CuttingProxy proxy(QStringLiteral("127.0.0.1"),
+                                   fnServerPort(server.sharedString()));
                 proxy.arm(qint64(random.bounded(2000, 60000)));
                 try {
                     home.sync(n, proxy.connectionString(server.sharedString()));
