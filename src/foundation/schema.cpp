@@ -114,6 +114,8 @@ QVector<Table> buildTables()
     t.append({"tblLog", log, {"Log_Seq"}, {}, true, {}, 0});
 
     // Diver_Sync_Key: the installation's key for the internet logbook, sealed like the password.
+    // Diver_Creation_Token: sealed too, the token the diver's central creation is asked for
+    // with, from before the internet logbook hears of it until its answer is kept.
     t.append({"tblDiver",
               {lng("Diver_Seq"),
                withDefault(lng("Diver_ID"), "0"),
@@ -141,7 +143,8 @@ QVector<Table> buildTables()
                since(text("Diver_LinkedIn", 100), 9),
                since(text("Diver_Flickr", 100), 9),
                date("Change_DateTime"),
-               since(memo("Diver_Sync_Key"), 9)},
+               since(memo("Diver_Sync_Key"), 9),
+               since(memo("Diver_Creation_Token"), 9)},
               {"Diver_Seq"},
               {},
               true,

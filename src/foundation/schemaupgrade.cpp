@@ -228,7 +228,8 @@ void addLateColumns()
     {
         const char *table, *column;
     } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"},
-                       {"tblDiver", "Diver_Sync_Key"}};
+                       {"tblDiver", "Diver_Sync_Key"},
+                       {"tblDiver", "Diver_Creation_Token"}};
     for (const auto &late : lateColumns) {
         const QString table = QLatin1String(late.table);
         const QString column = QLatin1String(late.column);

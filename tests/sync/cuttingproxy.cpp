@@ -90,6 +90,33 @@ void CuttingProxy::arm(qint64 budget, Fault fault)
     m_cut = false;
     m_fault = fault;
     m_budget = budget;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pattern.clear();
+}
+
+void CuttingProxy::armAt(const QByteArray &pattern, Moment moment)
+{
+    arm(-1);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pattern = pattern.toLower();
+    m_moment = moment;
+    m_awaitingAnswer = false;
+}
+
+// Whether the message chunk read from one end (0 the client, 1 the server) is where an
+// armed pattern cuts; nothing of it is then passed on.
+bool CuttingProxy::cutsHere(int from, const char *data, qint64 size)
+{
+    if (m_pattern.isEmpty() || m_cut)
+        return false;
+    if (from == 1)
+        return m_awaitingAnswer;
+    if (!QByteArray::fromRawData(data, size).toLower().contains(m_pattern))
+        return false;
+    if (m_moment == Moment::Before)
+        return true;
+    m_awaitingAnswer = true;
+    return false;
 }
 
 void CuttingProxy::closeConnections()
@@ -153,7 +180,7 @@ void CuttingProxy::pump(int client)
                 open = false;
                 break;
             }
-            qint64 passing = received;
+            qint64 passing = cutsHere(from, buffer, received) ? 0 : received;
             const qint64 budget = m_budget;
             if (budget >= 0)
                 passing = std::min<qint64>(passing, std::max<qint64>(0, budget - m_forwarded));
