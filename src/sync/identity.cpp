@@ -134,10 +134,9 @@ int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver, const Q
                     {{QStringLiteral("Change_Table_Name"), QStringLiteral("tblDiver")},
                      {QStringLiteral("Diver_ID"), diverId},
                      {QStringLiteral("Change_DateTime"), now}});
-    const TProcedureResult login =
-        procedures.call(QStringLiteral("procDiver_Make_Login"),
-                        {{QStringLiteral("Diver_ID"), diverId},
-                         {QStringLiteral("Creation_Token"), token}});
+    const TProcedureResult login = procedures.call(
+        QStringLiteral("procDiver_Make_Login"),
+        {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Creation_Token"), token}});
     central.commit();
 
     engine::BatchTransaction local;

@@ -498,7 +498,8 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
     QVERIFY(columnsOf(db, QStringLiteral("tblDiverQualification"))
                 .contains(QStringLiteral("Change_DateTime")));
-    QVERIFY(columnsOf(db, QStringLiteral("tblDiver")).contains(QStringLiteral("Diver_Creation_Token")));
+    QVERIFY(
+        columnsOf(db, QStringLiteral("tblDiver")).contains(QStringLiteral("Diver_Creation_Token")));
     QCOMPARE(scalar("SELECT DiverQualification_Number FROM tblDiverQualification").toString(),
              QStringLiteral("C-1"));
     QVERIFY(t.dialogs.shown().isEmpty());

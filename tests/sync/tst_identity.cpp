@@ -45,8 +45,8 @@ void cutFirstRun(TestDatabase &db, TestCentral &server, Cut cut)
                                            "VALUES (0, 1)"));
     CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
     // In clear, so that the proxy sees which message it cuts at.
-    QString connection = proxy.connectionString(server.sharedString()) +
-                         QStringLiteral(" sslmode=disable");
+    QString connection =
+        proxy.connectionString(server.sharedString()) + QStringLiteral(" sslmode=disable");
     switch (cut) {
     case Cut::BeforeCentralCall:
         proxy.armAt("procdiver_insert", CuttingProxy::Moment::Before);
@@ -60,10 +60,10 @@ void cutFirstRun(TestDatabase &db, TestCentral &server, Cut cut)
     case Cut::DuringLocalWrites:
         connection = server.sharedString();
         // The stamp is the last of the local writes, after the dives and the diver row.
-        foundation::fnLocalRows(QStringLiteral(
-            "CREATE TEMP TRIGGER cutStamp BEFORE UPDATE ON tblSynchronise "
-            "WHEN NEW.Synchronise_Table_Name = 'tblDiver' "
-            "BEGIN SELECT RAISE(ABORT, 'the run is cut'); END"));
+        foundation::fnLocalRows(
+            QStringLiteral("CREATE TEMP TRIGGER cutStamp BEFORE UPDATE ON tblSynchronise "
+                           "WHEN NEW.Synchronise_Table_Name = 'tblDiver' "
+                           "BEGIN SELECT RAISE(ABORT, 'the run is cut'); END"));
         break;
     }
     Run cutShort(db);
@@ -116,7 +116,11 @@ void TestIdentity::cutFirstRunIsFinishedByTheNextRun()
                                                "Diver_Email = 'alexa@example.org'"));
 
     Run next(db);
-    QCOMPARE(next.go(server.sharedString()), TRunOutcome::Completed);
+    try {
+        QCOMPARE(next.go(server.sharedString()), TRunOutcome::Completed);
+    } catch (const platform::Error &e) {
+        QFAIL(qPrintable(e.message()));
+    }
     QCOMPARE(next.prompts.asked, 0);
     for (const char *table : {"tblDiver", "tblLogin", "tblEmail", "tblSyncKey", "tblDiverCreation",
                               "tblDiverCreationToken"})
