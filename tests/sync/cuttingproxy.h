@@ -45,7 +45,13 @@ private:
     void pump(int client);
     void closeConnections();
     void holdWhileStalled() const;
-    bool cutsHere(int from, const char *data, qint64 size);
+    // A cut armed at a message: what the client's message names (lower case) and when.
+    struct MessageCut
+    {
+        QByteArray pattern;
+        Moment moment = Moment::Before;
+    };
+    bool cutsHere(const MessageCut &at, int from, const char *data, qint64 size);
 
     QString m_host;
     int m_targetPort = 0;
@@ -57,8 +63,7 @@ private:
     std::atomic<qint64> m_forwarded{0};
     std::atomic<bool> m_cut{false};
     std::atomic<Fault> m_fault{Fault::Cut};
-    QByteArray m_pattern; // lower case; set under m_mutex before the pumps start
-    Moment m_moment = Moment::Before;
+    MessageCut m_messageCut; // under m_mutex; each connection copies it as it opens
     std::atomic<bool> m_awaitingAnswer{false};
     std::thread m_acceptor;
     std::mutex m_mutex;
