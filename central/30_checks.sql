@@ -39,6 +39,7 @@ LANGUAGE sql VOLATILE SET search_path = public, pg_temp AS $$
     SELECT crypto.pgp_sym_encrypt(p_secret, p_token, 'cipher-algo=aes256')
 $$;
 
+-- The secret that fnSealWithToken sealed with the token.
 CREATE FUNCTION fnUnsealWithToken(p_sealed bytea, p_token text) RETURNS text
 LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
     SELECT crypto.pgp_sym_decrypt(p_sealed, p_token)

@@ -92,11 +92,11 @@ END $$;
 
 -- Writes a diver's profile, its values checked already (fnCheckProfile).
 CREATE FUNCTION fnStoreProfile(Diver_ID integer, Country_ID integer, Diver_First_Name text,
-                              Diver_Last_Name text, Diver_DOB stamp, Diver_Sex text,
-                              Diver_Height integer, Diver_Body_Size text, Diver_Foot_Size integer,
-                              Diver_Email text, Diver_Special_Needs text,
-                              Diver_First_Dive_Number integer, Diver_Previous_BT integer,
-                              Diver_Units integer, Change_DateTime stamp) RETURNS void
+                               Diver_Last_Name text, Diver_DOB stamp, Diver_Sex text,
+                               Diver_Height integer, Diver_Body_Size text, Diver_Foot_Size integer,
+                               Diver_Email text, Diver_Special_Needs text,
+                               Diver_First_Dive_Number integer, Diver_Previous_BT integer,
+                               Diver_Units integer, Change_DateTime stamp) RETURNS void
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 BEGIN
