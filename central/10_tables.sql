@@ -254,6 +254,17 @@ CREATE TABLE tblLogin (
     Login_Password text NOT NULL
 );
 
+-- A diver's creation, kept so that the installation that made it can have it again when a
+-- cut took the answer away: the hash of the installation's creation token, and the sync key
+-- and web password made with the diver, each sealed with the token, which only that
+-- installation holds.
+CREATE TABLE tblDiverCreationToken (
+    Diver_ID integer PRIMARY KEY REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
+    Token_Hash bytea NOT NULL UNIQUE,
+    Token_Sync_Key bytea NOT NULL,
+    Token_Login_Password bytea
+);
+
 -- Failed checks of a web password, per account ('login:' and its Login_ID, or 'name:' and
 -- an unknown name in lower case) and per address ('address:' and it), whichever door the
 -- password came through (30_checks.sql).

@@ -118,6 +118,8 @@ QVector<Table> buildTables()
 
     // Diver_Sync_Key: the installation's key for the internet logbook, sealed like the password.
     // Diver_Log_Revision: the highest central dive-log revision this installation has taken in.
+    // Diver_Creation_Token: sealed too, the token the diver's central creation is asked for
+    // with, from before the internet logbook hears of it until its answer is kept.
     t.append({"tblDiver",
               {lng("Diver_Seq"),
                withDefault(lng("Diver_ID"), "0"),
@@ -146,6 +148,7 @@ QVector<Table> buildTables()
                since(text("Diver_Flickr", 100), 9),
                date("Change_DateTime"),
                since(memo("Diver_Sync_Key"), 9),
+               since(memo("Diver_Creation_Token"), 9),
                withDefault(lng("Diver_Log_Revision"), "0")},
               {"Diver_Seq"},
               {},

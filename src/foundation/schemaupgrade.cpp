@@ -233,7 +233,8 @@ void addLateColumns()
                        {"tblLog", "Log_Global_ID"},
                        {"tblLog", "Log_Revision"},
                        {"tblRegion", "Region_Withdrawn_ID"},
-                       {"tblLocation", "Location_Withdrawn_ID"}};
+                       {"tblLocation", "Location_Withdrawn_ID"},
+                       {"tblDiver", "Diver_Creation_Token"}};
     for (const auto &late : lateColumns) {
         const QString table = QLatin1String(late.table);
         const QString column = QLatin1String(late.column);

@@ -187,7 +187,9 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
                "'', Diver_Foot_Size => 1, Diver_Email => '', "
                "Diver_Special_Needs => '', Diver_First_Dive_Number => 1, "
                "Diver_Previous_BT => 0, Diver_Units => 1, Change_DateTime => NULL)";
-    QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id + ")";
+    QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id +
+                                  ", Creation_Token => 'not the token')";
+    QTest::newRow("login name") << "SELECT * FROM procDiver_Login(" + id + ")";
     QTest::newRow("stamps") << "SELECT * FROM procChange_List(" + id + ")";
     QTest::newRow("stamp") << "SELECT procChange_Insert(Change_Table_Name => 'tblLog', " + id +
                                   ", Change_DateTime => NULL)";

@@ -357,6 +357,7 @@ void TestCentralPrivacy::diverCreationIsLimitedPerAddress()
             if (!declared.output)
                 params.insert(declared.name, QVariant());
         params.insert(QStringLiteral("diver_last_name"), QStringLiteral("Diver %1").arg(n));
+        params.insert(QStringLiteral("creation_token"), QStringLiteral("token %1").arg(n, 32));
         return failureOf([&] { procedures.call(QStringLiteral("procDiver_Insert"), params); });
     };
     for (int n = 1; n <= 5; ++n)
@@ -364,6 +365,8 @@ void TestCentralPrivacy::diverCreationIsLimitedPerAddress()
     const QString refused = create(6);
     QVERIFY2(refused.contains(QLatin1String("at most 5 new divers an hour from one address")),
              qPrintable(refused));
+    // A creation asked for again with its token makes nothing and counts nothing.
+    QCOMPARE(create(5), QString());
     subCloseRemoteConnection();
 
     TestDatabase db;

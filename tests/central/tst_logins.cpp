@@ -548,6 +548,10 @@ void TestLogins::passwordChangeMaySignOutInstallations()
     central.adminExec(QStringLiteral("INSERT INTO tblLog (Diver_ID, Log_Dive_Number, "
                                      "Log_Written_By) SELECT Diver_ID, 1, SyncKey_ID FROM "
                                      "tblSyncKey WHERE SyncKey_By_Password"));
+    // The creation an installation could ask for again holds the password it was made with.
+    central.adminExec(QStringLiteral("INSERT INTO tblDiverCreationToken VALUES (:d, 'h', 'k', "
+                                     "'p')"),
+                      {{QStringLiteral("d"), diver}});
 
     const QString token = fixture.signIn(QStringLiteral("alex"));
     const QString form = QString::fromUtf8(fixture.get(token, QStringLiteral("/password")).body);
@@ -568,6 +572,7 @@ void TestLogins::passwordChangeMaySignOutInstallations()
     QVERIFY(keyIsValid(shared, diver, firstKey));
     QCOMPARE(keyIsValid(shared, diver, claimedKey), !signOut);
     QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), 1);
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblDiverCreationToken")), 0);
     QCOMPARE(fixture.store()
                  .login(QStringLiteral("alex"), QStringLiteral("Coral-Garden-77"), address(1))
                  .result,

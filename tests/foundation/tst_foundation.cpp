@@ -487,6 +487,7 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY(q.exec("ALTER TABLE tblDiverQualification DROP COLUMN Change_DateTime"));
+        QVERIFY(q.exec("ALTER TABLE tblDiver DROP COLUMN Diver_Creation_Token"));
         QVERIFY(q.exec("INSERT INTO tblDiverQualification (Qualification_ID, "
                        "DiverQualification_Number) VALUES (7, 'C-1')"));
     }
@@ -497,6 +498,8 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
     QVERIFY(columnsOf(db, QStringLiteral("tblDiverQualification"))
                 .contains(QStringLiteral("Change_DateTime")));
+    QVERIFY(
+        columnsOf(db, QStringLiteral("tblDiver")).contains(QStringLiteral("Diver_Creation_Token")));
     QCOMPARE(scalar("SELECT DiverQualification_Number FROM tblDiverQualification").toString(),
              QStringLiteral("C-1"));
     QVERIFY(t.dialogs.shown().isEmpty());
