@@ -263,6 +263,17 @@ CREATE TABLE tblLogin (
     Login_Password text NOT NULL
 );
 
+-- A diver's creation, kept so that the installation that made it can have it again when a
+-- cut took the answer away: the hash of the installation's creation token, and the sync key
+-- and web password made with the diver, each sealed with the token, which only that
+-- installation holds.
+CREATE TABLE tblDiverCreationToken (
+    Diver_ID integer PRIMARY KEY REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
+    Token_Hash bytea NOT NULL UNIQUE,
+    Token_Sync_Key bytea NOT NULL,
+    Token_Login_Password bytea
+);
+
 -- Failed checks of a web password, per account ('login:' and its Login_ID, or 'name:' and
 -- an unknown name in lower case) and per address ('address:' and it), whichever door the
 -- password came through (30_checks.sql).
@@ -323,8 +334,10 @@ CREATE TABLE tblRating (
     PRIMARY KEY (Location_ID, Diver_ID)
 );
 
--- The divers' dive logs: every column the program shares, owned by Diver_ID. An upload
--- names the installation and its local key, so that a repeated upload finds its row.
+-- The divers' dive logs: every column the program shares, owned by Diver_ID. A log is named
+-- everywhere by its global identity, made where it was first written; every write gives it
+-- a new revision from one counter, and a deletion leaves the row behind as status 3.
+CREATE SEQUENCE seqLogRevision;
 CREATE TABLE tblLog (
     Log_ID integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
@@ -391,8 +404,24 @@ CREATE TABLE tblLog (
     Log_Air_Consumption_Top integer,
     Log_Sync_Status integer NOT NULL DEFAULT 0 CHECK (Log_Sync_Status BETWEEN 0 AND 3),
     Change_DateTime stamp,
-    Log_Origin_Key integer REFERENCES tblSyncKey (SyncKey_ID) ON DELETE SET NULL,
-    Log_Origin_Seq integer,
-    UNIQUE (Log_Origin_Key, Log_Origin_Seq)
+    Log_Global_ID varchar(64) NOT NULL DEFAULT gen_random_uuid()::text,
+    Log_Revision bigint NOT NULL DEFAULT nextval('seqLogRevision'),
+    Log_Edited_UTC timestamptz,
+    -- The installation whose version this is (its sync key); empty for the web site's.
+    Log_Written_By integer REFERENCES tblSyncKey (SyncKey_ID) ON DELETE SET NULL,
+    UNIQUE (Diver_ID, Log_Global_ID)
 );
 CREATE INDEX idxLog_Diver ON tblLog (Diver_ID, Log_Sync_Status);
+CREATE INDEX idxLog_Revision ON tblLog (Diver_ID, Log_Revision);
+
+-- A version of a log that lost a conflict: kept with the revision that decided it.
+CREATE TABLE tblLogSetAside (
+    SetAside_ID bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
+    Log_Global_ID varchar(64) NOT NULL,
+    Set_Aside_Revision bigint NOT NULL,
+    Set_Aside_Reason text NOT NULL,
+    Set_Aside_UTC timestamptz NOT NULL DEFAULT now(),
+    Log_Values jsonb NOT NULL
+);
+CREATE INDEX idxLogSetAside ON tblLogSetAside (Diver_ID, Log_Global_ID);

@@ -26,10 +26,23 @@ BEGIN
     END IF;
 END $$;
 
--- The hash under which a sync key is kept.
+-- The hash under which a sync key or a creation token is kept.
 CREATE FUNCTION fnSyncKeyHash(p_key text) RETURNS bytea
 LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
     SELECT crypto.digest(p_key, 'sha256')
+$$;
+
+-- A secret sealed with an installation's creation token, which the server keeps only as its
+-- hash: the token alone opens it again.
+CREATE FUNCTION fnSealWithToken(p_secret text, p_token text) RETURNS bytea
+LANGUAGE sql VOLATILE SET search_path = public, pg_temp AS $$
+    SELECT crypto.pgp_sym_encrypt(p_secret, p_token, 'cipher-algo=aes256')
+$$;
+
+-- The secret that fnSealWithToken sealed with the token.
+CREATE FUNCTION fnUnsealWithToken(p_sealed bytea, p_token text) RETURNS text
+LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
+    SELECT crypto.pgp_sym_decrypt(p_sealed, p_token)
 $$;
 
 -- A sync key in clear: 256 random bits.

@@ -110,10 +110,16 @@ QVector<Table> buildTables()
         log.append(lng(QStringLiteral("Log_Air_Consumption_%1").arg(i)));
     log += {intg("Log_Air_Consumption_Trend"), yesNo("Log_Air_Consumption_Visible"),
             intg("Log_Air_Consumption_Top"), withDefault(lng("Log_Sync_Status"), "0"),
-            date("Change_DateTime")};
+            date("Change_DateTime"),
+            // The dive's name on every installation and the internet logbook, and the
+            // central revision this copy came from (0: not acknowledged by it).
+            text("Log_Global_ID", 64), withDefault(lng("Log_Revision"), "0")};
     t.append({"tblLog", log, {"Log_Seq"}, {}, true, {}, 0});
 
     // Diver_Sync_Key: the installation's key for the internet logbook, sealed like the password.
+    // Diver_Log_Revision: the highest central dive-log revision this installation has taken in.
+    // Diver_Creation_Token: sealed too, the token the diver's central creation is asked for
+    // with, from before the internet logbook hears of it until its answer is kept.
     t.append({"tblDiver",
               {lng("Diver_Seq"),
                withDefault(lng("Diver_ID"), "0"),
@@ -141,7 +147,9 @@ QVector<Table> buildTables()
                since(text("Diver_LinkedIn", 100), 9),
                since(text("Diver_Flickr", 100), 9),
                date("Change_DateTime"),
-               since(memo("Diver_Sync_Key"), 9)},
+               since(memo("Diver_Sync_Key"), 9),
+               since(memo("Diver_Creation_Token"), 9),
+               withDefault(lng("Diver_Log_Revision"), "0")},
               {"Diver_Seq"},
               {},
               true,
@@ -217,6 +225,8 @@ QVector<Table> buildTables()
               {},
               0});
 
+    // Region_Withdrawn_ID and Location_Withdrawn_ID: the central ID of a row withdrawn from the
+    // catalogue and kept because a dive names it; the row takes it back when it is restored.
     QVector<Column> region{lng("Region_Seq"),
                            withDefault(lng("Region_ID"), "0"),
                            lng("Country_ID"),
@@ -232,7 +242,8 @@ QVector<Table> buildTables()
                            since(yesNo("Region_Publish"), 7),
                            since(yesNo("Region_Published"), 8)};
     region += authorColumns("Region", 9);
-    region += {yesNo("Delete_Record"), date("Change_DateTime")};
+    region +=
+        {yesNo("Delete_Record"), date("Change_DateTime"), since(lng("Region_Withdrawn_ID"), 9)};
     t.append({"tblRegion", region, {"Region_Seq"}, {}, true, {}, 0});
 
     QVector<Column> location{lng("Location_Seq"),
@@ -267,7 +278,8 @@ QVector<Table> buildTables()
                              since(yesNo("Location_Publish"), 7),
                              since(yesNo("Location_Published"), 8)};
     location += authorColumns("Location", 9);
-    location += {yesNo("Delete_Record"), date("Change_DateTime")};
+    location +=
+        {yesNo("Delete_Record"), date("Change_DateTime"), since(lng("Location_Withdrawn_ID"), 9)};
     t.append({"tblLocation",
               location,
               {"Location_Seq"},

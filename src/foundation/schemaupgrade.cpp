@@ -235,7 +235,13 @@ void addLateParts()
         const char *table, *column;
     } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"},
                        {"tblDiver", "Diver_Sync_Key"},
-                       {"tblDiverQualification", "DiverQualification_GUID"}};
+                       {"tblDiverQualification", "DiverQualification_GUID"},
+                       {"tblDiver", "Diver_Log_Revision"},
+                       {"tblLog", "Log_Global_ID"},
+                       {"tblLog", "Log_Revision"},
+                       {"tblRegion", "Region_Withdrawn_ID"},
+                       {"tblLocation", "Location_Withdrawn_ID"},
+                       {"tblDiver", "Diver_Creation_Token"}};
     for (const auto &late : lateColumns) {
         const QString table = QLatin1String(late.table);
         const QString column = QLatin1String(late.column);
@@ -278,6 +284,19 @@ QVector<UpgradeStatement> upgradeStep(int fromVersion)
 
 } // namespace
 
+// Every dive gets its global identity where it is first written, whichever code writes
+// it; a dive from before identities gets one now.
+void subGiveDivesGlobalIdentity()
+{
+    const QString identity = QStringLiteral("lower(hex(randomblob(16)))");
+    fnExecSQL(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trgLog_Global_ID AFTER INSERT ON tblLog "
+                             "WHEN NEW.Log_Global_ID IS NULL BEGIN UPDATE tblLog SET "
+                             "Log_Global_ID = %1 WHERE Log_Seq = NEW.Log_Seq; END")
+                  .arg(identity));
+    fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Global_ID = %1 WHERE Log_Global_ID IS NULL")
+                  .arg(identity));
+}
+
 void subUpgradeSchema(Context &context)
 {
     const int stored = fnLocalInteger(QStringLiteral("SELECT System_Version FROM tblSystem"));
@@ -286,6 +305,7 @@ void subUpgradeSchema(Context &context)
         return;
     if (stored == schema::currentVersion) {
         addLateParts();
+        subGiveDivesGlobalIdentity();
         return;
     }
     for (int from = 5; from < schema::currentVersion; ++from) {
@@ -297,6 +317,7 @@ void subUpgradeSchema(Context &context)
             copyDiverToSystemAuthor();
     }
     addLateParts();
+    subGiveDivesGlobalIdentity();
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
 }

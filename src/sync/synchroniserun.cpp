@@ -92,7 +92,7 @@ TRunOutcome TSynchroniseRun::runConnected(TSyncMode mode)
     subCloseRemoteConnection();
     m_steps.cleanUp();
     subReload();
-    for (const QString &line : m_view.notSent())
+    for (const QString &line : m_view.notSent() + m_view.setAside())
         m_view.addLine(line);
     m_view.addLine(QStringLiteral("All Done!"));
     return TRunOutcome::Completed;
@@ -186,13 +186,14 @@ void TSynchroniseRun::syncDiveLogs(const RegistryRow &row, int diverId)
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
     const double runTime = platform::daytime::now();
     const std::optional<double> central = m_registry.stamp(row.table, diverId);
-    if (!central || engine::fnCompareTimes(*central, row.stamp) != 0) {
-        // Both stamps move only once the step has completed: a step cut short leaves them
-        // as apart as they were, so the next run repeats it, whatever time it is now.
-        // A dive left out for a long text leaves the central stamp empty instead, so that
-        // the next run compares again and sends the dive once shortened.
-        const qsizetype notSent = m_view.notSent().size();
-        m_steps.diveLogs(m_procedures, diverId, runTime);
+    // The step runs every time: what travels is decided by central revisions, never by
+    // comparing the clocks behind the stamps, and with nothing to do it costs one call.
+    const qsizetype notSent = m_view.notSent().size();
+    m_steps.diveLogs(m_procedures, diverId, runTime);
+    if (!central || engine::fnCompareTimes(*central, row.stamp) != 0 ||
+        m_view.notSent().size() != notSent) {
+        // The stamps are kept as before for what reads them; a dive left out for a long
+        // text leaves the central stamp empty.
         setCentralStamp(central ? QStringLiteral("procChange_Update")
                                 : QStringLiteral("procChange_Insert"),
                         row.table, diverId, m_view.notSent().size() == notSent ? runTime : 0.0);

@@ -142,18 +142,18 @@ void TestCentralServer::centralColumnsMatchTheLocalTables_data()
         << "tblLocationRegion" << QStringList{"Location_Seq", "Region_Seq"} << QStringList();
     QTest::newRow("tblRegion") << "tblRegion"
                                << QStringList{"Region_Private", "Region_Publish",
-                                              "Region_Published"}
+                                              "Region_Published", "Region_Withdrawn_ID"}
                                << QStringList();
     QTest::newRow("tblLocation") << "tblLocation"
-                                 << QStringList{"Location_Private", "Location_Publish",
+                                 << QStringList{"Location_Private",   "Location_Publish",
                                                 "Location_Published", "Location_Stars",
-                                                "Location_Votes"}
+                                                "Location_Votes",     "Location_Withdrawn_ID"}
                                  << QStringList();
     QTest::newRow("tblDiverQualification")
         << "tblDiverQualification" << QStringList()
         << QStringList{"Diver_ID", "DiverQualification_Revision", "DiverQualification_Deleted"};
     QTest::newRow("tblLog") << "tblLog" << QStringList{"Log_Seq", "Diver_Seq", "Log_Hangman"}
-                            << QStringList{"Log_Origin_Key", "Log_Origin_Seq"};
+                            << QStringList{"Log_Edited_UTC", "Log_Written_By"};
 }
 
 // The central tables carry the local columns by name, so that rows travel column by column.
@@ -231,7 +231,9 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
                "Diver_Special_Needs => '', Diver_First_Dive_Number => 1, "
                "Diver_Previous_BT => 0, Diver_Units => 1, Change_DateTime => NULL)";
     QTest::newRow("profile") << "SELECT * FROM procDiver_Profile(" + id + ", Above_Revision => 0)";
-    QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id + ")";
+    QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id +
+                                  ", Creation_Token => 'not the token')";
+    QTest::newRow("login name") << "SELECT * FROM procDiver_Login(" + id + ")";
     QTest::newRow("stamps") << "SELECT * FROM procChange_List(" + id + ")";
     QTest::newRow("stamp") << "SELECT procChange_Insert(Change_Table_Name => 'tblLog', " + id +
                                   ", Change_DateTime => NULL)";
@@ -250,9 +252,12 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
         << "SELECT procDiverQualification_Delete(" + id +
                ", DiverQualification_GUID => gen_random_uuid(), Base_Revision => 0, "
                "Change_DateTime => NULL)";
-    QTest::newRow("logs") << "SELECT * FROM procLogbook_List(" + id + ", Min_Status => 0)";
+    QTest::newRow("logs") << "SELECT * FROM procLogbook_Changes(" + id +
+                                 ", After_Revision => 0, Global_IDs => '')";
+    QTest::newRow("put log") << "SELECT * FROM procLogbook_Put(" + id +
+                                    ", Log_Global_ID => 'g', Base_Revision => 0, Log_Deleted => "
+                                    "true, Force => false, Edited_UTC => NULL)";
     QTest::newRow("delete logs") << "SELECT procLogBook_Delete_All_Logs(" + id + ")";
-    QTest::newRow("reset logs") << "SELECT procLogbook_Reset_Synch_Status(" + id + ", Status => 1)";
     QTest::newRow("empty key") << "SELECT * FROM procDiverQualification_List(Diver_ID => %1, "
                                   "Sync_Key => '', Above_Revision => 0)";
 }
@@ -286,7 +291,8 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey()
 }
 
 // A local dive row goes up column by column as named parameters; sending it twice keeps one
-// central copy, and it comes back with the same stamp.
+// central copy, it comes back with the same stamp, and a change and a deletion based on the
+// revision it came back with are no conflicts.
 void TestCentralServer::diveLogFunctionsTakeALocalRow()
 {
     TestDatabase db;
@@ -314,15 +320,21 @@ void TestCentralServer::diveLogFunctionsTakeALocalRow()
     log.remove(QStringLiteral("Log_Hangman"));
     log.remove(QStringLiteral("Log_ID"));
 
+    log.insert(QStringLiteral("Base_Revision"), 0);
+    log.insert(QStringLiteral("Log_Deleted"), false);
+    log.insert(QStringLiteral("Force"), false);
+    log.insert(QStringLiteral("Edited_UTC"), QVariant());
+
     QVERIFY(fnOpenRemoteConnection(server.sharedString()));
     TRemoteProcedures procedures;
     procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
-    const int logId =
-        procedures.call(QStringLiteral("procLogbook_Insert"), log, TUndeclared::Skip).returnValue;
+    const auto put = [&] {
+        return procedures.call(QStringLiteral("procLogbook_Put"), log, TUndeclared::Skip)
+            .returnValue;
+    };
+    const int logId = put();
     QVERIFY(logId > 0);
-    QCOMPARE(
-        procedures.call(QStringLiteral("procLogbook_Insert"), log, TUndeclared::Skip).returnValue,
-        logId);
+    QCOMPARE(put(), logId);
     QCOMPARE(server
                  .adminValue(QStringLiteral("SELECT COUNT(*) || ' ' || min(Log_Date) || ' ' || "
                                             "min(Log_Dive_Time_In) || ' ' || min(Log_Depth) || "
@@ -331,23 +343,33 @@ void TestCentralServer::diveLogFunctionsTakeALocalRow()
                  .toString(),
              QStringLiteral("1 2026-05-01 00:00:00 1899-12-30 10:30:00 18.30 true 0"));
 
-    QSqlQuery central = procedures.rows(
-        QStringLiteral("procLogbook_List"),
-        {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Min_Status"), 0}},
-        QStringLiteral("Log_ID, ") + fnCentralTimeSql(QStringLiteral("Change_DateTime")));
+    QSqlQuery central = procedures.rows(QStringLiteral("procLogbook_Changes"),
+                                        {{QStringLiteral("Diver_ID"), diverId},
+                                         {QStringLiteral("After_Revision"), 0},
+                                         {QStringLiteral("Global_IDs"), QString()}},
+                                        QStringLiteral("Log_ID, Log_Revision, ") +
+                                            fnCentralTimeSql(QStringLiteral("Change_DateTime")));
     QVERIFY(central.next());
     QCOMPARE(central.value(0).toInt(), logId);
-    QVERIFY(fnLocalTime(central.value(1)) == changed);
+    const qint64 revision = central.value(1).toLongLong();
+    QVERIFY(fnLocalTime(central.value(2)) == changed);
     central.finish();
 
-    log.insert(QStringLiteral("Log_ID"), logId);
+    log.insert(QStringLiteral("Base_Revision"), revision);
     log.insert(QStringLiteral("Log_Depth"), 20.25);
-    procedures.call(QStringLiteral("procLogbook_Update"), log, TUndeclared::Skip);
+    QCOMPARE(put(), logId);
     QCOMPARE(server.adminValue(QStringLiteral("SELECT Log_Depth FROM tblLog")).toString(),
              QStringLiteral("20.25"));
-    procedures.call(QStringLiteral("procLogbook_Delete"),
-                    {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Log_ID"), logId}});
-    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 0);
+    log.insert(QStringLiteral("Base_Revision"),
+               server.adminValue(QStringLiteral("SELECT Log_Revision FROM tblLog")));
+    log.insert(QStringLiteral("Log_Deleted"), true);
+    put();
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_Sync_Status "
+                                            "<> 3"))
+                 .toInt(),
+             0);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogSetAside")).toInt(), 0);
 }
 
 // A submitted region or dive site waits in the review list; sent again, it replaces its

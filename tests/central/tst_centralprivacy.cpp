@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace synchronise;
@@ -265,11 +266,10 @@ void TestCentralPrivacy::oversizeTextsAreRefused_data()
         {"procDiver_Update", "Diver_Body_Size", 20},
         {"procDiver_Update", "Diver_Special_Needs", memo},
         {"procDiverQualification_Put", "DiverQualification_Centre_Name", 100},
-        {"procLogbook_Insert", "Log_Observations", memo},
-        {"procLogbook_Insert", "Log_Dive_Centre", 200},
-        {"procLogbook_Insert", "Log_PG_In", 1},
-        {"procLogbook_Update", "Log_Observations", memo},
-        {"procLogbook_Update", "Log_Extras", 250},
+        {"procLogbook_Put", "Log_Observations", memo},
+        {"procLogbook_Put", "Log_Dive_Centre", 200},
+        {"procLogbook_Put", "Log_PG_In", 1},
+        {"procLogbook_Put", "Log_Extras", 250},
         {"procRegion_New_Insert", "Region_Overview", memo},
         {"procRegion_New_Insert", "Region_Name", 250},
         {"procRegion_New_Insert", "Region_Author_Email", 100},
@@ -317,6 +317,8 @@ void TestCentralPrivacy::oversizeTextsAreRefused()
             QVariant value; // empty
             if (declared.name == parameter.toLower())
                 value = QString(length, QLatin1Char('x'));
+            else if (declared.name == QLatin1String("log_global_id"))
+                value = QStringLiteral("g");
             else if (declared.name.endsWith(QLatin1String("_id")) &&
                      !declared.name.startsWith(QLatin1String("log")))
                 value = declared.name.contains(QLatin1String("author")) ||
@@ -325,7 +327,15 @@ void TestCentralPrivacy::oversizeTextsAreRefused()
                             : 1;
             params.insert(declared.name, value);
         }
-        return failureOf([&] { procedures.call(function, params); });
+        // A dive log the server refuses is answered, so the other logs of a run still go.
+        QString answer;
+        const QString failure = failureOf([&] {
+            QSqlQuery row = procedures.rows(function, params);
+            const int outcome = row.record().indexOf(QStringLiteral("put_outcome"));
+            if (outcome >= 0 && row.next())
+                answer = row.value(outcome).toString();
+        });
+        return failure.isEmpty() ? answer : failure;
     };
     const QString refused = callWith(width + 1);
     QVERIFY2(refused.contains(
@@ -349,6 +359,7 @@ void TestCentralPrivacy::diverCreationIsLimitedPerAddress()
             if (!declared.output)
                 params.insert(declared.name, QVariant());
         params.insert(QStringLiteral("diver_last_name"), QStringLiteral("Diver %1").arg(n));
+        params.insert(QStringLiteral("creation_token"), QStringLiteral("token %1").arg(n, 32));
         return failureOf([&] { procedures.call(QStringLiteral("procDiver_Insert"), params); });
     };
     for (int n = 1; n <= 5; ++n)
@@ -356,6 +367,8 @@ void TestCentralPrivacy::diverCreationIsLimitedPerAddress()
     const QString refused = create(6);
     QVERIFY2(refused.contains(QLatin1String("at most 5 new divers an hour from one address")),
              qPrintable(refused));
+    // A creation asked for again with its token makes nothing and counts nothing.
+    QCOMPARE(create(5), QString());
     subCloseRemoteConnection();
 
     TestDatabase db;

@@ -489,6 +489,7 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
         QVERIFY(q.exec("ALTER TABLE tblDiverQualification DROP COLUMN Change_DateTime"));
         QVERIFY(q.exec("ALTER TABLE tblDiverQualification DROP COLUMN DiverQualification_GUID"));
         QVERIFY(q.exec("DROP TABLE tblSyncBase"));
+        QVERIFY(q.exec("ALTER TABLE tblDiver DROP COLUMN Diver_Creation_Token"));
         QVERIFY(q.exec("INSERT INTO tblDiverQualification (Qualification_ID, "
                        "DiverQualification_Number) VALUES (7, 'C-1'), (8, 'C-2')"));
     }
@@ -499,6 +500,8 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
     QVERIFY(columnsOf(db, QStringLiteral("tblDiverQualification"))
                 .contains(QStringLiteral("Change_DateTime")));
+    QVERIFY(
+        columnsOf(db, QStringLiteral("tblDiver")).contains(QStringLiteral("Diver_Creation_Token")));
     QCOMPARE(scalar("SELECT group_concat(DiverQualification_Number) FROM tblDiverQualification")
                  .toString(),
              QStringLiteral("C-1,C-2"));

@@ -2,7 +2,6 @@
 #include "householdfixture.h"
 
 #include "platform/error.h"
-#include "sync/remoteconnection.h"
 
 #include <QTest>
 
@@ -71,7 +70,7 @@ void settle(Household &household)
 
 void TestDiverExchange::initTestCase()
 {
-    subQuietenCutWarnings();
+    subIgnoreCutConnectionWarnings();
 }
 
 // A second installation whose profile holds only what finds the diver takes the central
@@ -331,11 +330,6 @@ void healLocalWrites()
         foundation::fnLocalRows(QLatin1String(statement));
 }
 
-int serverPort(const QString &connectionString)
-{
-    return fnConnectionParts(connectionString).value(QStringLiteral("port")).toInt();
-}
-
 } // namespace
 
 void TestDiverExchange::cutRunsAreFinishedByTheNextRun_data()
@@ -362,7 +356,7 @@ void TestDiverExchange::cutRunsAreFinishedByTheNextRun()
         Household household(server);
         QVERIFY(household.ready());
         prepareChanges(household);
-        CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+        CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
         for (qint64 *bytes : {&runBytes, &exchangeFrom}) {
             proxy.arm(-1);
             QCOMPARE(household.sync(Installation::B, proxy.connectionString(server.sharedString())),
@@ -388,7 +382,7 @@ void TestDiverExchange::cutRunsAreFinishedByTheNextRun()
                                   : QStringLiteral("local write %1 refused").arg(k);
         bool cut = true;
         {
-            CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+            CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
             proxy.arm(fault == Fault::NetworkCut ? budget : -1);
             if (fault == Fault::LocalWrite)
                 failLocalWritesFrom(k);

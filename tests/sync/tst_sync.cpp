@@ -158,6 +158,7 @@ void TestSync::secondInstallationNeedsTheWebPassword()
     }
     QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), 0);
     QVERIFY(local(QStringLiteral("SELECT Diver_Sync_Key FROM tblDiver")).isNull());
+    QVERIFY(local(QStringLiteral("SELECT Login_Password FROM tblDiver")).isNull());
     QCOMPARE(counts(), before);
 
     Run right(db);
@@ -167,6 +168,12 @@ void TestSync::secondInstallationNeedsTheWebPassword()
     QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), diverId);
     QCOMPARE(counts(), before);
     QVERIFY(!fnStoredSyncKey(fnLocalDiver()).isEmpty());
+    // The web login is kept as the first installation keeps it, under its user name even
+    // when the diver gave the e-mail address.
+    QCOMPARE(local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString(), user);
+    QCOMPARE(storedWebPassword(), password);
+    QCOMPARE(local(QStringLiteral("SELECT Login_ID FROM tblDiver")).toInt(),
+             server.adminValue(QStringLiteral("SELECT Login_ID FROM tblLogin")).toInt());
 }
 
 // A creation that fails after the diver was made centrally leaves nothing behind on either
