@@ -1,6 +1,5 @@
 #include "divelogstep.h"
 
-#include "centraltime.h"
 #include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/localstatements.h"

@@ -67,8 +67,8 @@ QString fnRefusedText(const QString &dive, const QString &outcome)
 
 QString fnKeptText(const QString &dive)
 {
-    return QStringLiteral("%1 was also changed elsewhere: this version, changed later, was kept; "
-                          "the other is set aside on the internet logbook.")
+    return QStringLiteral("%1 was also changed elsewhere: this version was kept; the other is set "
+                          "aside on the internet logbook.")
         .arg(dive);
 }
 
