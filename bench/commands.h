@@ -31,8 +31,13 @@ int runExport(const QString &logbook, const QString &file);
 
 // One synchronisation of the logbook `file` in a mode (normal, recover, rebuild) with the
 // internet logbook named by THALASSIX_CENTRAL, printing the progress lines; 0 only when
-// the run reached "All Done!".
+// the run reached "All Done!". The web login a second installation is asked for comes from
+// THALASSIX_WEB_USER and THALASSIX_WEB_PASSWORD when both are set; else it is refused.
 int runSync(const QString &file, const QString &mode);
+
+// Prints the diver's central ID, web user name and web password (unsealed with this user's
+// key) of the logbook `file`, one per line; 1 when the password cannot be unsealed.
+int runIdentity(const QString &file);
 
 // The synchronisation against the internet logbook named by THALASSIX_CENTRAL and
 // THALASSIX_CENTRAL_ADMIN, each part timed against its floor: "upload" (rebuild of a
@@ -42,6 +47,7 @@ int runSyncBench(const QString &part);
 int benchRebuildUpload();
 int benchCatalogueDownload();
 int benchQuietRun();
+int benchChangesElsewhere();
 
 // Reads every figure, record and chart of the statistics of the logbook in `file`, for
 // all dives and for its busiest country, printing the time of each against the goal.

@@ -20,7 +20,8 @@ int usage()
                          "       thalassix-bench import LOGBOOK FILE\n"
                          "       thalassix-bench export LOGBOOK FILE\n"
                          "       thalassix-bench sync FILE [normal|recover|rebuild]\n"
-                         "       thalassix-bench sync-bench [upload|download|quiet]\n"
+                         "       thalassix-bench identity FILE\n"
+                         "       thalassix-bench sync-bench [upload|download|quiet|changes]\n"
                          "       thalassix-bench statistics FILE\n");
     return 2;
 }
@@ -58,6 +59,8 @@ int main(int argc, char *argv[])
         if ((args.size() == 3 || (args.size() == 4 && modes.contains(args.at(3)))) &&
             args.at(1) == QLatin1String("sync"))
             return bench::runSync(args.at(2), args.value(3, modes.first()));
+        if (args.size() == 3 && args.at(1) == QLatin1String("identity"))
+            return bench::runIdentity(args.at(2));
         if ((args.size() == 2 || args.size() == 3) && args.at(1) == QLatin1String("sync-bench"))
             return bench::runSyncBench(args.value(2));
         if (args.size() == 3 && args.at(1) == QLatin1String("statistics"))

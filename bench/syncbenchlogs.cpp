@@ -150,14 +150,14 @@ private:
     int m_diverId = 0;
 };
 
-// The values of every live local log as procLogbook_Insert receives them, in the order of
-// its parameters.
+// The values of every live local log as procLogbook_Put receives them in a rebuild, in the
+// order of its parameters.
 QVector<QVariantList> insertValues(synchronise::TRemoteProcedures &procedures, int diverId,
                                    QVector<synchronise::TParameter> &declared)
 {
     const QStringList columns = synchronise::TDiveLogColumns::up(false);
     for (const synchronise::TParameter &parameter :
-         procedures.parameters(QStringLiteral("procLogbook_Insert")))
+         procedures.parameters(QStringLiteral("procLogbook_Put")))
         if (!parameter.output)
             declared.append(parameter);
     QVector<QVariantList> rows;
@@ -171,6 +171,9 @@ QVector<QVariantList> insertValues(synchronise::TRemoteProcedures &procedures, i
                           synchronise::TDiveLogColumns::upValue(columns.at(i), local.value(i)));
         byName.insert(QStringLiteral("diver_id"), diverId);
         byName.insert(QStringLiteral("sync_key"), procedures.syncKey());
+        byName.insert(QStringLiteral("base_revision"), 0);
+        byName.insert(QStringLiteral("log_deleted"), false);
+        byName.insert(QStringLiteral("force"), true);
         QVariantList row;
         for (const synchronise::TParameter &parameter : declared)
             row.append(synchronise::fnServerValue(parameter, byName.value(parameter.name)));
@@ -179,8 +182,8 @@ QVector<QVariantList> insertValues(synchronise::TRemoteProcedures &procedures, i
     return rows;
 }
 
-// A plain client on one connection: the diver's central logs deleted and the same inserts
-// sent in one transaction, one prepared statement, values converted beforehand.
+// A plain client on one connection: the diver's central logs deleted and the same logs put
+// back in one transaction, one prepared statement, values converted beforehand.
 double floorMilliseconds(const QString &central, int diverId)
 {
     if (!synchronise::fnOpenRemoteConnection(central))
@@ -205,7 +208,7 @@ double floorMilliseconds(const QString &central, int diverId)
         clear.bindValue(1, procedures.syncKey());
         platform::execOrThrow(clear);
         QSqlQuery insert(db);
-        const QString sql = QStringLiteral("SELECT proclogbook_insert(%1)")
+        const QString sql = QStringLiteral("SELECT * FROM proclogbook_put(%1)")
                                 .arg(arguments.join(QStringLiteral(", ")));
         if (!insert.prepare(sql))
             throw platform::DbError(insert.lastError().text(), sql);
@@ -250,6 +253,39 @@ int benchRebuildUpload()
         return 0;
     } catch (const platform::Error &e) {
         std::fprintf(stderr, "benchRebuildUpload: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}
+
+// A normal run after 1,000 of the diver's dives were changed elsewhere (on the server).
+int benchChangesElsewhere()
+{
+    try {
+        BenchLogbook logbook(QStringLiteral("sync-changes"));
+        if (!logbook.prepare())
+            return 1;
+        logbook.run(synchronise::TSyncMode::Normal);
+        const QString admin = qEnvironmentVariable("THALASSIX_CENTRAL_ADMIN");
+        if (admin.isEmpty() || !synchronise::fnOpenRemoteConnection(admin))
+            throw platform::Error(QStringLiteral("THALASSIX_CENTRAL_ADMIN must name the "
+                                                 "internet logbook's administrator."));
+        QSqlQuery change = foundation::fnNewRemoteQuery();
+        change.prepare(QStringLiteral(
+            "UPDATE tblLog SET Log_Buddy = 'Elsewhere', Log_Revision = nextval('seqLogRevision'), "
+            "Log_Edited_UTC = now(), Log_Written_By = NULL WHERE Log_ID IN (SELECT Log_ID FROM "
+            "tblLog WHERE Diver_ID = ? AND Log_Sync_Status <> 3 ORDER BY Log_ID LIMIT 1000)"));
+        change.bindValue(0, logbook.diverId());
+        platform::execOrThrow(change);
+        change.finish();
+        synchronise::subCloseRemoteConnection();
+        const double elapsed = logbook.run(synchronise::TSyncMode::Normal);
+        std::printf("changes elsewhere: %d dives taken in\n",
+                    foundation::fnLocalInteger(QStringLiteral(
+                        "SELECT COUNT(*) FROM tblLog WHERE Log_Buddy = 'Elsewhere'")));
+        std::printf("normal run after 1,000 changes %9.1f ms (goal 2000)\n", elapsed);
+        return 0;
+    } catch (const platform::Error &e) {
+        std::fprintf(stderr, "benchChangesElsewhere: %s\n", qPrintable(e.message()));
         return 1;
     }
 }

@@ -40,11 +40,17 @@ private:
     bool m_pending = false;
 };
 
-// Questions are answered No.
-class NoPrompts : public synchronise::TSyncPrompts
+// The web login comes from the environment, never from the command line, where other
+// users could read it; without it the question is answered No.
+class EnvironmentPrompts : public synchronise::TSyncPrompts
 {
 public:
-    bool askWebLogin(synchronise::TWebLogin &) override { return false; }
+    bool askWebLogin(synchronise::TWebLogin &login) override
+    {
+        login = {qEnvironmentVariable("THALASSIX_WEB_USER"),
+                 qEnvironmentVariable("THALASSIX_WEB_PASSWORD")};
+        return !login.name.isEmpty() && !login.password.isEmpty();
+    }
 };
 
 int fail(PrintedView &view, const QString &message)
@@ -72,7 +78,7 @@ int runSync(const QString &file, const QString &modeName)
     foundation::Context context;
     foundation::Context::install(&context);
     PrintedView view;
-    NoPrompts prompts;
+    EnvironmentPrompts prompts;
     synchronise::TTransferSteps steps(view);
     try {
         context.schemaVersion =

@@ -217,6 +217,14 @@ BEGIN
     RETURN candidate;
 END $$;
 
+-- The revisions of the diver's profile and qualifications: every central write of either
+-- takes the next one, while it holds the diver's row (fnNextDiverRevision), so that for one
+-- diver revision order is commit order and an installation asks for what lies above the
+-- highest revision it has taken in.
+CREATE SEQUENCE seqDiverRevision;
+
+-- Change_DateTime: when the profile was last edited, in UTC; it only decides between two
+-- installations that changed the profile from the same revision.
 CREATE TABLE tblDiver (
     Diver_ID integer PRIMARY KEY DEFAULT fnNewDiverID() CHECK (Diver_ID > 0),
     Country_ID integer,
@@ -232,7 +240,8 @@ CREATE TABLE tblDiver (
     Diver_First_Dive_Number integer,
     Diver_Previous_BT integer,
     Diver_Units integer,
-    Change_DateTime stamp
+    Change_DateTime stamp,
+    Diver_Revision bigint NOT NULL DEFAULT nextval('seqDiverRevision')
 );
 CREATE INDEX idxDiver_Identity ON tblDiver (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Email);
 
@@ -260,6 +269,17 @@ CREATE TABLE tblLogin (
     Diver_ID integer NOT NULL UNIQUE REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
     Login_Username varchar(50) NOT NULL UNIQUE,
     Login_Password text NOT NULL
+);
+
+-- A diver's creation, kept so that the installation that made it can have it again when a
+-- cut took the answer away: the hash of the installation's creation token, and the sync key
+-- and web password made with the diver, each sealed with the token, which only that
+-- installation holds.
+CREATE TABLE tblDiverCreationToken (
+    Diver_ID integer PRIMARY KEY REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
+    Token_Hash bytea NOT NULL UNIQUE,
+    Token_Sync_Key bytea NOT NULL,
+    Token_Login_Password bytea
 );
 
 -- Failed checks of a web password, per account ('login:' and its Login_ID, or 'name:' and
@@ -291,6 +311,9 @@ CREATE TABLE tblEmail (
 );
 CREATE INDEX idxEmail_Diver ON tblEmail (Diver_ID, Email_Queued);
 
+-- A qualification is known everywhere by the identity made where it was first written; a
+-- deleted one stays as a tombstone with the revision of its deletion. A diver holds each
+-- qualification once. Change_DateTime: the last edit, in UTC, as for the profile.
 CREATE TABLE tblDiverQualification (
     Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
     Qualification_ID integer NOT NULL,
@@ -301,8 +324,15 @@ CREATE TABLE tblDiverQualification (
     DiverQualification_Centre_Number varchar(50),
     DiverQualification_Centre_Name varchar(100),
     Change_DateTime stamp,
-    PRIMARY KEY (Diver_ID, Qualification_ID)
+    DiverQualification_GUID uuid NOT NULL DEFAULT gen_random_uuid(),
+    DiverQualification_Revision bigint NOT NULL DEFAULT nextval('seqDiverRevision'),
+    DiverQualification_Deleted boolean NOT NULL DEFAULT false,
+    PRIMARY KEY (Diver_ID, DiverQualification_GUID)
 );
+CREATE UNIQUE INDEX idxDiverQualification_Held ON tblDiverQualification (Diver_ID, Qualification_ID)
+    WHERE NOT DiverQualification_Deleted;
+CREATE INDEX idxDiverQualification_Revision
+    ON tblDiverQualification (Diver_ID, DiverQualification_Revision);
 
 -- One vote per diver and dive site.
 CREATE TABLE tblRating (
@@ -312,8 +342,10 @@ CREATE TABLE tblRating (
     PRIMARY KEY (Location_ID, Diver_ID)
 );
 
--- The divers' dive logs: every column the program shares, owned by Diver_ID. An upload
--- names the installation and its local key, so that a repeated upload finds its row.
+-- The divers' dive logs: every column the program shares, owned by Diver_ID. A log is named
+-- everywhere by its global identity, made where it was first written; every write gives it
+-- a new revision from one counter, and a deletion leaves the row behind as status 3.
+CREATE SEQUENCE seqLogRevision;
 CREATE TABLE tblLog (
     Log_ID integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
@@ -380,8 +412,24 @@ CREATE TABLE tblLog (
     Log_Air_Consumption_Top integer,
     Log_Sync_Status integer NOT NULL DEFAULT 0 CHECK (Log_Sync_Status BETWEEN 0 AND 3),
     Change_DateTime stamp,
-    Log_Origin_Key integer REFERENCES tblSyncKey (SyncKey_ID) ON DELETE SET NULL,
-    Log_Origin_Seq integer,
-    UNIQUE (Log_Origin_Key, Log_Origin_Seq)
+    Log_Global_ID varchar(64) NOT NULL DEFAULT gen_random_uuid()::text,
+    Log_Revision bigint NOT NULL DEFAULT nextval('seqLogRevision'),
+    Log_Edited_UTC timestamptz,
+    -- The installation whose version this is (its sync key); empty for the web site's.
+    Log_Written_By integer REFERENCES tblSyncKey (SyncKey_ID) ON DELETE SET NULL,
+    UNIQUE (Diver_ID, Log_Global_ID)
 );
 CREATE INDEX idxLog_Diver ON tblLog (Diver_ID, Log_Sync_Status);
+CREATE INDEX idxLog_Revision ON tblLog (Diver_ID, Log_Revision);
+
+-- A version of a log that lost a conflict: kept with the revision that decided it.
+CREATE TABLE tblLogSetAside (
+    SetAside_ID bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    Diver_ID integer NOT NULL REFERENCES tblDiver (Diver_ID) ON DELETE CASCADE,
+    Log_Global_ID varchar(64) NOT NULL,
+    Set_Aside_Revision bigint NOT NULL,
+    Set_Aside_Reason text NOT NULL,
+    Set_Aside_UTC timestamptz NOT NULL DEFAULT now(),
+    Log_Values jsonb NOT NULL
+);
+CREATE INDEX idxLogSetAside ON tblLogSetAside (Diver_ID, Log_Global_ID);

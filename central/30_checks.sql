@@ -38,10 +38,23 @@ BEGIN
     END IF;
 END $$;
 
--- The hash under which a sync key is kept.
+-- The hash under which a sync key or a creation token is kept.
 CREATE FUNCTION fnSyncKeyHash(p_key text) RETURNS bytea
 LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
     SELECT crypto.digest(p_key, 'sha256')
+$$;
+
+-- A secret sealed with an installation's creation token, which the server keeps only as its
+-- hash: the token alone opens it again.
+CREATE FUNCTION fnSealWithToken(p_secret text, p_token text) RETURNS bytea
+LANGUAGE sql VOLATILE SET search_path = public, pg_temp AS $$
+    SELECT crypto.pgp_sym_encrypt(p_secret, p_token, 'cipher-algo=aes256')
+$$;
+
+-- The secret that fnSealWithToken sealed with the token.
+CREATE FUNCTION fnUnsealWithToken(p_sealed bytea, p_token text) RETURNS text
+LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
+    SELECT crypto.pgp_sym_decrypt(p_sealed, p_token)
 $$;
 
 -- A sync key in clear: 256 random bits.
@@ -205,11 +218,12 @@ BEGIN
     RETURN found;
 END $$;
 
--- Raises unless the table name is one the registry may stamp for a diver.
+-- Raises unless the table name is one the registry may stamp for a diver; the profile and
+-- the qualifications travel by revision instead.
 CREATE FUNCTION fnCheckDiverTable(table_name text) RETURNS void
 LANGUAGE plpgsql IMMUTABLE SET search_path = public, pg_temp AS $$
 BEGIN
-    IF table_name IS NULL OR table_name NOT IN ('tblDiver', 'tblDiverQualification', 'tblLog') THEN
+    IF table_name IS NULL OR table_name NOT IN ('tblLog') THEN
         RAISE EXCEPTION 'Table % has no change time of its own for a diver.', table_name
             USING ERRCODE = 'invalid_parameter_value';
     END IF;

@@ -3,18 +3,29 @@
 -- diver needs the diver's ID and a sync key issued for that diver. Messages are made here
 -- from the server's own templates, for the diver's own address; no login can queue one.
 
+-- The creation that the installation's token made; no row for a token that made nothing.
+CREATE FUNCTION fnCreationOfToken(token text) RETURNS SETOF tblDiverCreationToken
+LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+    SELECT * FROM tblDiverCreationToken t WHERE t.Token_Hash = fnSyncKeyHash(token)
+$$;
+
 -- Shared login: the ID of the first diver with these country, names and e-mail; 0 for none.
--- A profile without names and address identifies nobody: every newcomer has one.
+-- A profile without names and address identifies nobody: every newcomer has one. 0 too when
+-- Creation_Token made a diver: that one is the installation's own, which procDiver_Insert
+-- gives again, whatever its profile says now.
 CREATE FUNCTION procDiver_Find(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
-                               Diver_Email text) RETURNS integer
+                               Diver_Email text, Creation_Token text DEFAULT NULL)
+RETURNS integer
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 BEGIN
     PERFORM fnCheckText(Diver_First_Name, 'Diver_First_Name', 50);
     PERFORM fnCheckText(Diver_Last_Name, 'Diver_Last_Name', 50);
     PERFORM fnCheckText(Diver_Email, 'Diver_Email', 100);
+    PERFORM fnCheckText(Creation_Token, 'Creation_Token', 100);
     IF coalesce(Diver_First_Name, '') = '' AND coalesce(Diver_Last_Name, '') = ''
-       AND coalesce(Diver_Email, '') = '' THEN
+       AND coalesce(Diver_Email, '') = ''
+       OR EXISTS (SELECT 1 FROM fnCreationOfToken(Creation_Token)) THEN
         RETURN 0;
     END IF;
     RETURN coalesce((SELECT min(d.Diver_ID) FROM tblDiver d
@@ -68,48 +79,36 @@ BEGIN
     INSERT INTO tblDiverCreation (Creation_Address) VALUES (client);
 END $$;
 
--- Shared login: creates a diver; returns the new Diver_ID and the installation's sync key.
--- Each address may create only a few divers an hour.
-CREATE FUNCTION procDiver_Insert(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
-                                 Diver_DOB stamp, Diver_Sex text, Diver_Height integer,
-                                 Diver_Body_Size text, Diver_Foot_Size integer, Diver_Email text,
-                                 Diver_Special_Needs text, Diver_First_Dive_Number integer,
-                                 Diver_Previous_BT integer, Diver_Units integer,
-                                 Change_DateTime stamp,
-                                 OUT Return_Value integer, OUT Sync_Key text)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
-#variable_conflict use_variable
+-- Raises unless the creation token is long enough to be nobody else's.
+CREATE FUNCTION fnCheckCreationToken(token text) RETURNS void
+LANGUAGE plpgsql IMMUTABLE SET search_path = public, pg_temp AS $$
 BEGIN
-    PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
-                           Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
-                           Diver_Units);
-    PERFORM fnCountDiverCreation();
-    INSERT INTO tblDiver (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_DOB, Diver_Sex,
-                          Diver_Height, Diver_Body_Size, Diver_Foot_Size, Diver_Email,
-                          Diver_Special_Needs, Diver_First_Dive_Number, Diver_Previous_BT,
-                          Diver_Units, Change_DateTime)
-    VALUES (Country_ID, Diver_First_Name, Diver_Last_Name, Diver_DOB, Diver_Sex, Diver_Height,
-            Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
-            Diver_First_Dive_Number, Diver_Previous_BT, Diver_Units, Change_DateTime)
-    RETURNING tblDiver.Diver_ID INTO Return_Value;
-    Sync_Key := fnIssueSyncKey(Return_Value);
+    PERFORM fnCheckText(token, 'Creation_Token', 100);
+    IF coalesce(length(token), 0) < 32 THEN
+        RAISE EXCEPTION 'A new diver needs a creation token of at least 32 characters.'
+            USING ERRCODE = 'invalid_parameter_value';
+    END IF;
 END $$;
 
--- Shared login with the diver's key: replaces the central profile.
-CREATE FUNCTION procDiver_Update(Diver_ID integer, Sync_Key text, Country_ID integer,
-                                 Diver_First_Name text, Diver_Last_Name text, Diver_DOB stamp,
-                                 Diver_Sex text, Diver_Height integer, Diver_Body_Size text,
-                                 Diver_Foot_Size integer, Diver_Email text,
-                                 Diver_Special_Needs text, Diver_First_Dive_Number integer,
-                                 Diver_Previous_BT integer, Diver_Units integer,
-                                 Change_DateTime stamp) RETURNS integer
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+-- Holds the diver's row until the transaction ends, so that the writes of one diver take
+-- turns, and returns the next revision: for one diver, revision order is commit order.
+CREATE FUNCTION fnNextDiverRevision(p_diver integer) RETURNS bigint
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+BEGIN
+    PERFORM 1 FROM tblDiver d WHERE d.Diver_ID = p_diver FOR UPDATE;
+    RETURN nextval('seqDiverRevision');
+END $$;
+
+-- Writes a diver's profile at Revision, its values checked already (fnCheckProfile).
+CREATE FUNCTION fnStoreProfile(Diver_ID integer, Revision bigint, Country_ID integer,
+                               Diver_First_Name text, Diver_Last_Name text, Diver_DOB stamp,
+                               Diver_Sex text, Diver_Height integer, Diver_Body_Size text,
+                               Diver_Foot_Size integer, Diver_Email text, Diver_Special_Needs text,
+                               Diver_First_Dive_Number integer, Diver_Previous_BT integer,
+                               Diver_Units integer, Change_DateTime stamp) RETURNS void
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 BEGIN
-    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
-    PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
-                           Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
-                           Diver_Units);
     UPDATE tblDiver d
     SET Country_ID = Country_ID, Diver_First_Name = Diver_First_Name,
         Diver_Last_Name = Diver_Last_Name, Diver_DOB = Diver_DOB, Diver_Sex = Diver_Sex,
@@ -118,13 +117,107 @@ BEGIN
         Diver_Special_Needs = Diver_Special_Needs,
         Diver_First_Dive_Number = Diver_First_Dive_Number,
         Diver_Previous_BT = Diver_Previous_BT, Diver_Units = Diver_Units,
-        Change_DateTime = Change_DateTime
+        Change_DateTime = Change_DateTime, Diver_Revision = Revision
     WHERE d.Diver_ID = Diver_ID;
-    -- The profile's central stamp follows the upload, so an unchanged profile stays put.
-    INSERT INTO tblChange (Change_Table_Name, Diver_ID, Change_DateTime)
-    VALUES ('tblDiver', Diver_ID, Change_DateTime)
-    ON CONFLICT ON CONSTRAINT tblchange_pkey DO UPDATE SET Change_DateTime = EXCLUDED.Change_DateTime;
-    RETURN 0;
+END $$;
+
+-- Shared login: creates a diver for the installation whose Creation_Token is given; returns
+-- the new Diver_ID and the installation's sync key. The profile was edited at Change_DateTime
+-- (UTC) and takes a new revision. The same token again makes nothing and gives the same diver
+-- and key, with the profile given now: an installation that a cut kept from the answer
+-- finishes its creation so. Each address may create only a few divers an hour.
+CREATE FUNCTION procDiver_Insert(Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
+                                 Diver_DOB stamp, Diver_Sex text, Diver_Height integer,
+                                 Diver_Body_Size text, Diver_Foot_Size integer, Diver_Email text,
+                                 Diver_Special_Needs text, Diver_First_Dive_Number integer,
+                                 Diver_Previous_BT integer, Diver_Units integer,
+                                 Creation_Token text, Change_DateTime stamp,
+                                 OUT Return_Value integer, OUT Sync_Key text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+DECLARE
+    made tblDiverCreationToken;
+BEGIN
+    PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
+                           Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
+                           Diver_Units);
+    PERFORM fnCheckCreationToken(Creation_Token);
+    SELECT * INTO made FROM fnCreationOfToken(Creation_Token);
+    IF FOUND THEN
+        Return_Value := made.Diver_ID;
+        Sync_Key := fnUnsealWithToken(made.Token_Sync_Key, Creation_Token);
+    ELSE
+        PERFORM fnCountDiverCreation();
+        INSERT INTO tblDiver DEFAULT VALUES RETURNING tblDiver.Diver_ID INTO Return_Value;
+        Sync_Key := fnIssueSyncKey(Return_Value);
+        INSERT INTO tblDiverCreationToken (Diver_ID, Token_Hash, Token_Sync_Key)
+        VALUES (Return_Value, fnSyncKeyHash(Creation_Token),
+                fnSealWithToken(Sync_Key, Creation_Token));
+    END IF;
+    PERFORM fnStoreProfile(Return_Value, fnNextDiverRevision(Return_Value), Country_ID,
+                          Diver_First_Name, Diver_Last_Name, Diver_DOB, Diver_Sex, Diver_Height,
+                          Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
+                          Diver_First_Dive_Number, Diver_Previous_BT, Diver_Units,
+                          Change_DateTime);
+END $$;
+
+-- Whether an upload replaces the central version: it does when it was based on that
+-- version's revision, or else when it was edited later (an edit time in UTC; none counts
+-- as the earliest). Clocks only decide between two changes made from the same revision.
+CREATE FUNCTION fnUploadStands(p_same_base boolean, p_uploaded stamp, p_central stamp)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
+    SELECT coalesce(p_same_base, false)
+           OR (p_uploaded IS NOT NULL AND (p_central IS NULL OR p_uploaded > p_central))
+$$;
+
+-- Shared login with the diver's key: the central profile when its revision lies above
+-- Above_Revision, else nothing.
+CREATE FUNCTION procDiver_Profile(Diver_ID integer, Sync_Key text, Above_Revision bigint)
+RETURNS SETOF tblDiver
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
+    RETURN QUERY SELECT d.* FROM tblDiver d
+                 WHERE d.Diver_ID = Diver_ID AND d.Diver_Revision > Above_Revision;
+END $$;
+
+-- Shared login with the diver's key: the profile an installation changed since it took in
+-- Base_Revision, edited at Change_DateTime (UTC). It replaces the central profile unless
+-- that moved since and was edited later (fnUploadStands); either way the profile takes a new
+-- revision, so that the installation takes in what stands. Return_Value 1 when the upload
+-- stands, 0 when the central profile does; Revision is the profile's new revision.
+CREATE FUNCTION procDiver_Update(Diver_ID integer, Sync_Key text, Base_Revision bigint,
+                                 Country_ID integer, Diver_First_Name text, Diver_Last_Name text,
+                                 Diver_DOB stamp, Diver_Sex text, Diver_Height integer,
+                                 Diver_Body_Size text, Diver_Foot_Size integer, Diver_Email text,
+                                 Diver_Special_Needs text, Diver_First_Dive_Number integer,
+                                 Diver_Previous_BT integer, Diver_Units integer,
+                                 Change_DateTime stamp,
+                                 OUT Return_Value integer, OUT Revision bigint)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+DECLARE
+    central tblDiver;
+BEGIN
+    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
+    PERFORM fnCheckProfile(Country_ID, Diver_First_Name, Diver_Last_Name, Diver_Sex, Diver_Height,
+                           Diver_Body_Size, Diver_Foot_Size, Diver_Email, Diver_Special_Needs,
+                           Diver_Units);
+    Revision := fnNextDiverRevision(Diver_ID);
+    SELECT * INTO central FROM tblDiver d WHERE d.Diver_ID = Diver_ID;
+    IF NOT fnUploadStands(central.Diver_Revision = Base_Revision, Change_DateTime,
+                          central.Change_DateTime) THEN
+        UPDATE tblDiver d SET Diver_Revision = Revision WHERE d.Diver_ID = Diver_ID;
+        Return_Value := 0;
+        RETURN;
+    END IF;
+    PERFORM fnStoreProfile(Diver_ID, Revision, Country_ID, Diver_First_Name, Diver_Last_Name,
+                          Diver_DOB, Diver_Sex, Diver_Height, Diver_Body_Size, Diver_Foot_Size,
+                          Diver_Email, Diver_Special_Needs, Diver_First_Dive_Number,
+                          Diver_Previous_BT, Diver_Units, Change_DateTime);
+    Return_Value := 1;
 END $$;
 
 -- How many messages one diver may be sent in a day; past that nothing is queued.
@@ -165,23 +258,33 @@ BEGIN
     VALUES (diver, address, subject, body);
 END $$;
 
--- Shared login with the diver's key: makes the web login and queues the welcome message
--- (template 1), which names the user name and where the program shows the password.
--- Returns the login's ID, the user name and the password in clear, this once; only the
--- password's hash is kept.
-CREATE FUNCTION procDiver_Make_Login(Diver_ID integer, Sync_Key text, OUT Return_Value integer,
-                                     OUT Login_Username text, OUT Login_Password text)
+-- Shared login with the diver's key and the Creation_Token that made the diver: makes the
+-- web login and queues the welcome message (template 1), which names the user name and
+-- where the program shows the password. Returns the login's ID, the user name and the
+-- password in clear; the password is kept as a hash, and sealed with the token, so that
+-- the same call again gives the same login and queues nothing.
+CREATE FUNCTION procDiver_Make_Login(Diver_ID integer, Sync_Key text, Creation_Token text,
+                                     OUT Return_Value integer, OUT Login_Username text,
+                                     OUT Login_Password text)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 DECLARE
+    made tblDiverCreationToken;
     base text;
     candidate text;
     n integer := 1;
 BEGIN
     PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
-    IF EXISTS (SELECT 1 FROM tblLogin l WHERE l.Diver_ID = Diver_ID) THEN
-        RAISE EXCEPTION 'Diver % already has a web login.', Diver_ID
-            USING ERRCODE = 'unique_violation';
+    SELECT * INTO made FROM fnCreationOfToken(Creation_Token) t WHERE t.Diver_ID = Diver_ID;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Diver % was not made with this creation token.', Diver_ID
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    IF made.Token_Login_Password IS NOT NULL THEN
+        SELECT l.Login_ID, l.Login_Username INTO Return_Value, Login_Username
+        FROM tblLogin l WHERE l.Diver_ID = Diver_ID;
+        Login_Password := fnUnsealWithToken(made.Token_Login_Password, Creation_Token);
+        RETURN;
     END IF;
     SELECT left(regexp_replace(lower(left(d.Diver_First_Name, 1) || d.Diver_Last_Name),
                                '[^a-z0-9]', '', 'g'), 40)
@@ -199,7 +302,22 @@ BEGIN
     INSERT INTO tblLogin (Diver_ID, Login_Username, Login_Password)
     VALUES (Diver_ID, Login_Username, crypto.crypt(Login_Password, crypto.gen_salt('bf', 8)))
     RETURNING tblLogin.Login_ID INTO Return_Value;
+    UPDATE tblDiverCreationToken t SET Token_Login_Password = fnSealWithToken(Login_Password,
+                                                                              Creation_Token)
+    WHERE t.Diver_ID = Diver_ID;
     PERFORM fnEmail_Queue(Diver_ID, 1, Login_Username);
+END $$;
+
+-- Shared login with the diver's key: the ID and user name of the diver's web login, for an
+-- installation that claimed its key with the web password (procSyncKey_Insert).
+CREATE FUNCTION procDiver_Login(Diver_ID integer, Sync_Key text, OUT Return_Value integer,
+                                OUT Login_Username text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_variable
+BEGIN
+    PERFORM fnCheckSyncKey(Diver_ID, Sync_Key);
+    SELECT l.Login_ID, l.Login_Username INTO Return_Value, Login_Username
+    FROM tblLogin l WHERE l.Diver_ID = Diver_ID;
 END $$;
 
 -- Shared login: a second installation of a known diver claims a sync key of its own with

@@ -152,6 +152,9 @@ BEGIN
     WHERE l.Login_ID = found_login;
     DELETE FROM tblWebSession s
     WHERE s.Login_ID = found_login AND s.Session_Hash <> fnWebTokenHash(Session_Token);
+    -- The creation that an installation could ask for again would give the old password.
+    DELETE FROM tblDiverCreationToken t USING tblLogin l
+    WHERE l.Login_ID = found_login AND t.Diver_ID = l.Diver_ID;
     IF Sign_Out_Installations THEN
         DELETE FROM tblSyncKey k USING tblLogin l
         WHERE l.Login_ID = found_login AND k.Diver_ID = l.Diver_ID AND k.SyncKey_By_Password;
@@ -188,6 +191,6 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
     FROM tblDiverQualification dq
     JOIN tblQualification q ON q.Qualification_ID = dq.Qualification_ID
     LEFT JOIN tblOrganisation o ON o.Organisation_ID = q.Organisation_ID
-    WHERE dq.Diver_ID = fnWebSessionDiver(Session_Token)
+    WHERE dq.Diver_ID = fnWebSessionDiver(Session_Token) AND NOT dq.DiverQualification_Deleted
     ORDER BY dq.DiverQualification_Certificate_Date NULLS LAST, q.Qualification_Order
 $$;

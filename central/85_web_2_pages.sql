@@ -143,8 +143,8 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
     WHERE l.Log_ID = $2 AND l.Diver_ID = fnWebSessionDiver($1) AND l.Log_Sync_Status <> 3
 $$;
 
--- Web site: adds a dive for the session's diver, as added on the web (status 1); returns
--- its Log_ID. An empty dive number takes the next one.
+-- Web site: adds a dive for the session's diver, with a new global identity and revision;
+-- returns its Log_ID. An empty dive number takes the next one.
 CREATE FUNCTION webLog_Insert(Session_Token text, Log_Dive_Number integer, Log_Date stamp,
                               Log_Dive_Time_In stamp, Log_Bottom_Time integer, Log_Depth numeric,
                               Log_Pressure_Start integer, Log_Pressure_End integer,
@@ -160,6 +160,7 @@ BEGIN
     PERFORM fnWebCheckLog(Log_Dive_Number, Log_Date, Log_Bottom_Time, Log_Depth,
                           Log_Pressure_Start, Log_Pressure_End, Log_Country, Log_Region,
                           Log_Location, Log_Buddy, Log_Leader, Log_Dive_Centre, Log_Observations);
+    PERFORM fnLogLock(diver);
     IF Log_Dive_Number IS NULL THEN
         SELECT coalesce(max(l.Log_Dive_Number), 0) + 1 INTO Log_Dive_Number
         FROM tblLog l WHERE l.Diver_ID = diver AND l.Log_Sync_Status <> 3;
@@ -168,19 +169,39 @@ BEGIN
                         Log_Depth, Log_Units, Log_Pressure_Start, Log_Pressure_End, Mix_ID,
                         Log_Weights_Units, Log_Country, Log_Region, Log_Location, Log_Buddy,
                         Log_Leader, Log_Dive_Centre, Log_Observations, Log_Sync_Status,
-                        Change_DateTime)
+                        Change_DateTime, Log_Revision, Log_Edited_UTC)
     VALUES (diver, Log_Dive_Number, Log_Date, Log_Dive_Time_In, Log_Bottom_Time, Log_Depth, 1,
             Log_Pressure_Start, Log_Pressure_End, 1, 'Kg', Log_Country, Log_Region,
-            Log_Location, Log_Buddy, Log_Leader, Log_Dive_Centre, Log_Observations, 1,
-            localtimestamp(3))
+            Log_Location, Log_Buddy, Log_Leader, Log_Dive_Centre, Log_Observations, 0,
+            localtimestamp(3), nextval('seqLogRevision'), now())
     RETURNING tblLog.Log_ID INTO added;
     PERFORM fnWebStampLogs(diver);
     RETURN added;
 END $$;
 
--- Web site: changes one of the session's diver's dives; a dive not yet downloaded stays
--- added (1), any other counts as changed (2).
-CREATE FUNCTION webLog_Update(Session_Token text, Log_ID integer, Log_Dive_Number integer,
+-- Raises for a web form saved over a dive that has changed since the page showed it
+-- (Shown_Revision), or that is gone.
+CREATE FUNCTION fnWebCheckShown(diver integer, p_log integer, shown_revision bigint) RETURNS void
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+DECLARE
+    current bigint;
+BEGIN
+    SELECT l.Log_Revision INTO current FROM tblLog l
+    WHERE l.Log_ID = p_log AND l.Diver_ID = diver AND l.Log_Sync_Status <> 3;
+    IF current IS NULL THEN
+        RAISE EXCEPTION 'There is no such dive in your logbook.' USING ERRCODE = 'no_data_found';
+    END IF;
+    IF shown_revision IS DISTINCT FROM current THEN
+        RAISE EXCEPTION 'This dive has been changed elsewhere since this page showed it. '
+                        'Its current version is shown: make your change again.'
+            USING ERRCODE = 'T0409';
+    END IF;
+END $$;
+
+-- Web site: changes one of the session's diver's dives, as the page showed it at revision
+-- Log_Revision; a dive that has moved since is refused, never overwritten.
+CREATE FUNCTION webLog_Update(Session_Token text, Log_ID integer, Log_Revision bigint,
+                              Log_Dive_Number integer,
                               Log_Date stamp, Log_Dive_Time_In stamp, Log_Bottom_Time integer,
                               Log_Depth numeric, Log_Pressure_Start integer,
                               Log_Pressure_End integer, Log_Country text, Log_Region text,
@@ -194,6 +215,8 @@ BEGIN
     PERFORM fnWebCheckLog(Log_Dive_Number, Log_Date, Log_Bottom_Time, Log_Depth,
                           Log_Pressure_Start, Log_Pressure_End, Log_Country, Log_Region,
                           Log_Location, Log_Buddy, Log_Leader, Log_Dive_Centre, Log_Observations);
+    PERFORM fnLogLock(diver);
+    PERFORM fnWebCheckShown(diver, Log_ID, Log_Revision);
     UPDATE tblLog l
     SET Log_Dive_Number = coalesce(Log_Dive_Number, l.Log_Dive_Number), Log_Date = Log_Date,
         Log_Dive_Time_In = Log_Dive_Time_In, Log_Bottom_Time = Log_Bottom_Time,
@@ -201,32 +224,27 @@ BEGIN
         Log_Pressure_End = Log_Pressure_End, Log_Country = Log_Country, Log_Region = Log_Region,
         Log_Location = Log_Location, Log_Buddy = Log_Buddy, Log_Leader = Log_Leader,
         Log_Dive_Centre = Log_Dive_Centre, Log_Observations = Log_Observations,
-        Log_Sync_Status = CASE WHEN l.Log_Sync_Status = 1 THEN 1 ELSE 2 END,
-        Change_DateTime = localtimestamp(3)
-    WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver AND l.Log_Sync_Status <> 3;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'There is no such dive in your logbook.' USING ERRCODE = 'no_data_found';
-    END IF;
+        Log_Sync_Status = 0, Change_DateTime = localtimestamp(3), Log_Revision = nextval('seqLogRevision'),
+        Log_Edited_UTC = now(), Log_Written_By = NULL
+    WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver;
     PERFORM fnWebStampLogs(diver);
 END $$;
 
--- Web site: deletes one of the session's diver's dives. A dive the desktop has never
--- downloaded simply goes; any other waits as deleted (3) for the desktop to take it away.
-CREATE FUNCTION webLog_Delete(Session_Token text, Log_ID integer) RETURNS void
+-- Web site: deletes one of the session's diver's dives, as the page showed it at revision
+-- Log_Revision; the row stays as a deletion (3) for every installation to take in.
+CREATE FUNCTION webLog_Delete(Session_Token text, Log_ID integer, Log_Revision bigint)
+RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 DECLARE
     diver integer := fnWebSessionDiver(Session_Token);
 BEGIN
-    DELETE FROM tblLog l WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver AND l.Log_Sync_Status = 1;
-    IF NOT FOUND THEN
-        UPDATE tblLog l SET Log_Sync_Status = 3, Change_DateTime = localtimestamp(3)
-        WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver AND l.Log_Sync_Status <> 3;
-        IF NOT FOUND THEN
-            RAISE EXCEPTION 'There is no such dive in your logbook.'
-                USING ERRCODE = 'no_data_found';
-        END IF;
-    END IF;
+    PERFORM fnLogLock(diver);
+    PERFORM fnWebCheckShown(diver, Log_ID, Log_Revision);
+    UPDATE tblLog l SET Log_Sync_Status = 3, Change_DateTime = localtimestamp(3),
+                        Log_Revision = nextval('seqLogRevision'), Log_Edited_UTC = now(),
+                        Log_Written_By = NULL
+    WHERE l.Log_ID = Log_ID AND l.Diver_ID = diver;
     PERFORM fnWebStampLogs(diver);
 END $$;
 

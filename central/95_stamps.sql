@@ -60,3 +60,14 @@ CREATE TRIGGER trgStampTable AFTER INSERT OR UPDATE OR DELETE ON tblRegion_NEW
                                                      'tblLocationRegion');
 CREATE TRIGGER trgStampTable AFTER INSERT OR UPDATE OR DELETE ON tblLocation_NEW
     FOR EACH STATEMENT EXECUTE FUNCTION fnStampTable('tblLocation', 'tblLocationRegion');
+-- A withdrawn row put back: every installation's clean-up removed its links or made them the
+-- diver's own, so its links come down again.
+CREATE TRIGGER trgRestored AFTER UPDATE OF Delete_Record ON tblRegion
+    FOR EACH ROW WHEN (OLD.Delete_Record AND NOT NEW.Delete_Record)
+    EXECUTE FUNCTION fnStampTable('tblOperatorRegion', 'tblLocationRegion');
+CREATE TRIGGER trgRestored AFTER UPDATE OF Delete_Record ON tblLocation
+    FOR EACH ROW WHEN (OLD.Delete_Record AND NOT NEW.Delete_Record)
+    EXECUTE FUNCTION fnStampTable('tblLocationRegion');
+CREATE TRIGGER trgRestored AFTER UPDATE OF Delete_Record ON tblOperator
+    FOR EACH ROW WHEN (OLD.Delete_Record AND NOT NEW.Delete_Record)
+    EXECUTE FUNCTION fnStampTable('tblOperatorRegion');

@@ -2,6 +2,7 @@
 
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
+#include "foundation/globalid.h"
 #include "foundation/queries.h"
 #include "platform/dataset.h"
 
@@ -10,6 +11,7 @@ namespace diver {
 namespace {
 
 const QString registryName = QStringLiteral("tblDiverQualification");
+const QString globalIdColumn = QStringLiteral("DiverQualification_GUID");
 
 } // namespace
 
@@ -85,6 +87,9 @@ void subSaveQualification(platform::DataSet &record, double changeTime)
 {
     engine::BatchTransaction transaction;
     record.setValue(QStringLiteral("Change_DateTime"), changeTime);
+    // Made where the qualification is first written, it names it on every installation.
+    if (record.value(globalIdColumn).toString().isEmpty())
+        record.setValue(globalIdColumn, foundation::fnNewGlobalId());
     // The stamp goes first: a post that fails leaves the record in its editing state.
     engine::subStampTable(registryName, changeTime);
     record.post();

@@ -35,9 +35,10 @@ TQualificationName fnQualificationName(int qualificationId);
 // when it can. `typed` is the editor's text, `date` the date it makes (invalid for none).
 QString fnCertificateDateProblem(const QString &typed, const QDate &date, const QDate &today);
 
-// Stores the qualification being edited or added in `record` with the change time and
-// moves the registry stamp of tblDiverQualification with it, both or neither. A failed
-// save leaves the record as the diver typed it.
+// Stores the qualification being edited or added in `record` with the change time, and a
+// new global identity when it has none, and moves the registry stamp of
+// tblDiverQualification with it, all or nothing. A failed save leaves the record as the
+// diver typed it.
 void subSaveQualification(platform::DataSet &record, double changeTime);
 
 // Deletes the diver's qualification and moves the registry stamp, both or neither.

@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace foundation {
 
@@ -61,6 +62,20 @@ QSqlQuery fnLocalRows(const QString &sql, const QVariantMap &params)
 QSqlQuery fnRemoteRows(const QString &sql, const QVariantMap &params)
 {
     return prepared(QLatin1String(remoteConnection), sql, params);
+}
+
+QVector<QVariantMap> fnLocalRecords(const QString &sql, const QVariantMap &params)
+{
+    QVector<QVariantMap> rows;
+    QSqlQuery query = fnLocalRows(sql, params);
+    const QSqlRecord record = query.record();
+    while (query.next()) {
+        QVariantMap row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), query.value(i));
+        rows.append(row);
+    }
+    return rows;
 }
 
 int fnLocalInteger(const QString &sql, const QVariantMap &params)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 
 namespace platform {
 class DataSet;
@@ -22,6 +23,10 @@ QSqlQuery fnNewRemoteQuery();
 // parameters. Throws platform::DbError when the database refuses it.
 QSqlQuery fnLocalRows(const QString &sql, const QVariantMap &params = {});
 QSqlQuery fnRemoteRows(const QString &sql, const QVariantMap &params = {});
+
+// Every row of a local query, each by column name. Throws platform::DbError like
+// fnLocalRows.
+QVector<QVariantMap> fnLocalRecords(const QString &sql, const QVariantMap &params = {});
 
 // First column of the first row; 0 or empty when there is no row or the value is
 // empty. SQL errors and values that do not convert throw platform::DbError.

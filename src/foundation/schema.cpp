@@ -123,10 +123,16 @@ QVector<Table> buildTables()
         log.append(lng(QStringLiteral("Log_Air_Consumption_%1").arg(i)));
     log += {intg("Log_Air_Consumption_Trend"), yesNo("Log_Air_Consumption_Visible"),
             intg("Log_Air_Consumption_Top"), withDefault(lng("Log_Sync_Status"), "0"),
-            date("Change_DateTime")};
+            date("Change_DateTime"),
+            // The dive's name on every installation and the internet logbook, and the
+            // central revision this copy came from (0: not acknowledged by it).
+            text("Log_Global_ID", 64), withDefault(lng("Log_Revision"), "0")};
     t.append({"tblLog", log, {"Log_Seq"}, {}, true, {}, 0});
 
     // Diver_Sync_Key: the installation's key for the internet logbook, sealed like the password.
+    // Diver_Log_Revision: the highest central dive-log revision this installation has taken in.
+    // Diver_Creation_Token: sealed too, the token the diver's central creation is asked for
+    // with, from before the internet logbook hears of it until its answer is kept.
     t.append({"tblDiver",
               {lng("Diver_Seq"),
                withDefault(lng("Diver_ID"), "0"),
@@ -154,26 +160,42 @@ QVector<Table> buildTables()
                since(text("Diver_LinkedIn", 100), 9),
                since(text("Diver_Flickr", 100), 9),
                date("Change_DateTime"),
-               since(memo("Diver_Sync_Key"), 9)},
+               since(memo("Diver_Sync_Key"), 9),
+               since(memo("Diver_Creation_Token"), 9),
+               withDefault(lng("Diver_Log_Revision"), "0")},
               {"Diver_Seq"},
               {},
               true,
               {},
               0});
 
-    // Some files of version 9 were written before its change time: the upgrade adds it.
-    t.append({"tblDiverQualification",
-              {lng("Qualification_ID"), text("DiverQualification_Number", 50),
-               date("DiverQualification_Certificate_Date"),
-               text("DiverQualification_Instructor_Number", 50),
-               text("DiverQualification_Instructor_Name", 100),
-               text("DiverQualification_Centre_Number", 50),
-               text("DiverQualification_Centre_Name", 100), since(date("Change_DateTime"), 9)},
-              {"Qualification_ID"},
+    // Some files of version 9 were written before its change time and its global identity
+    // (the one the internet logbook knows it by): the upgrade adds them.
+    t.append(
+        {"tblDiverQualification",
+         {lng("Qualification_ID"), text("DiverQualification_Number", 50),
+          date("DiverQualification_Certificate_Date"),
+          text("DiverQualification_Instructor_Number", 50),
+          text("DiverQualification_Instructor_Name", 100),
+          text("DiverQualification_Centre_Number", 50), text("DiverQualification_Centre_Name", 100),
+          since(date("Change_DateTime"), 9), since(text("DiverQualification_GUID", 36), 9)},
+         {"Qualification_ID"},
+         {},
+         false,
+         {},
+         0});
+    // What this installation last exchanged with the internet logbook, per entry of the
+    // diver's own tables (the key is its global identity, empty for the profile): the central
+    // revision it took in and a digest of its values then. A table's row with the empty key
+    // holds the highest revision of the table taken in. Came late in version 9.
+    t.append({"tblSyncBase",
+              {text("SyncBase_Table", 50), text("SyncBase_Key", 36), lng("SyncBase_Revision"),
+               text("SyncBase_Digest", 64)},
+              {"SyncBase_Table", "SyncBase_Key"},
               {},
               false,
               {},
-              0});
+              9});
     t.append({"tblQualification",
               {lng("Qualification_ID"), lng("Organisation_ID"), text("Qualification_Name", 100),
                yesNo("Qualification_Level"), lng("Qualification_Order")},
@@ -216,6 +238,8 @@ QVector<Table> buildTables()
               {},
               0});
 
+    // Region_Withdrawn_ID and Location_Withdrawn_ID: the central ID of a row withdrawn from the
+    // catalogue and kept because a dive names it; the row takes it back when it is restored.
     QVector<Column> region{lng("Region_Seq"),
                            withDefault(lng("Region_ID"), "0"),
                            lng("Country_ID"),
@@ -231,7 +255,8 @@ QVector<Table> buildTables()
                            since(yesNo("Region_Publish"), 7),
                            since(yesNo("Region_Published"), 8)};
     region += authorColumns("Region", 9);
-    region += {yesNo("Delete_Record"), date("Change_DateTime"), identity("Region_UUID", 10)};
+    region += {yesNo("Delete_Record"), date("Change_DateTime"),
+               since(lng("Region_Withdrawn_ID"), 9), identity("Region_UUID", 10)};
     t.append({"tblRegion", region, {"Region_Seq"}, {}, true, {}, 0});
 
     QVector<Column> location{lng("Location_Seq"),
@@ -266,7 +291,8 @@ QVector<Table> buildTables()
                              since(yesNo("Location_Publish"), 7),
                              since(yesNo("Location_Published"), 8)};
     location += authorColumns("Location", 9);
-    location += {yesNo("Delete_Record"), date("Change_DateTime"), identity("Location_UUID", 10)};
+    location += {yesNo("Delete_Record"), date("Change_DateTime"),
+                 since(lng("Location_Withdrawn_ID"), 9), identity("Location_UUID", 10)};
     t.append({"tblLocation",
               location,
               {"Location_Seq"},
@@ -481,41 +507,43 @@ QString sqlType(const Column &column)
     return {};
 }
 
+QString createTableStatement(const Table &t, int version)
+{
+    QStringList parts;
+    const bool rowidKey =
+        t.primaryKey.size() == 1 && t.column(t.primaryKey.first())->type == Type::Long;
+    for (const Column &c : t.columns) {
+        if (version < c.since || version >= c.until)
+            continue;
+        QString def = c.name + QLatin1Char(' ') + sqlType(c);
+        if (rowidKey && c.name == t.primaryKey.first())
+            def = c.name + QStringLiteral(" INTEGER PRIMARY KEY") +
+                  (t.autoKey ? QStringLiteral(" AUTOINCREMENT") : QString());
+        if (c.notNull)
+            def += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        parts.append(def);
+    }
+    if (!t.primaryKey.isEmpty() && !rowidKey)
+        parts.append((t.primaryKeyName.isEmpty()
+                          ? QString()
+                          : QStringLiteral("CONSTRAINT ") + t.primaryKeyName + QLatin1Char(' ')) +
+                     QStringLiteral("PRIMARY KEY (") + t.primaryKey.join(QStringLiteral(", ")) +
+                     QLatin1Char(')'));
+    for (const ForeignKey &fk : t.foreignKeys)
+        if (version < fk.until)
+            parts.append(QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
+                             .arg(fk.name, fk.column, fk.refTable, fk.refColumn));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
+}
+
 QStringList createStatements(int version)
 {
     QStringList result;
-    for (const Table &t : tables()) {
-        if (!t.existsAt(version))
-            continue;
-        QStringList parts;
-        const bool rowidKey =
-            t.primaryKey.size() == 1 && t.column(t.primaryKey.first())->type == Type::Long;
-        for (const Column &c : t.columns) {
-            if (version < c.since || version >= c.until)
-                continue;
-            QString def = c.name + QLatin1Char(' ') + sqlType(c);
-            if (rowidKey && c.name == t.primaryKey.first())
-                def = c.name + QStringLiteral(" INTEGER PRIMARY KEY") +
-                      (t.autoKey ? QStringLiteral(" AUTOINCREMENT") : QString());
-            if (c.notNull)
-                def += QStringLiteral(" NOT NULL");
-            if (!c.defaultValue.isEmpty())
-                def += QStringLiteral(" DEFAULT ") + c.defaultValue;
-            parts.append(def);
-        }
-        if (!t.primaryKey.isEmpty() && !rowidKey)
-            parts.append((t.primaryKeyName.isEmpty() ? QString()
-                                                     : QStringLiteral("CONSTRAINT ") +
-                                                           t.primaryKeyName + QLatin1Char(' ')) +
-                         QStringLiteral("PRIMARY KEY (") + t.primaryKey.join(QStringLiteral(", ")) +
-                         QLatin1Char(')'));
-        for (const ForeignKey &fk : t.foreignKeys)
-            if (version < fk.until)
-                parts.append(QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                                 .arg(fk.name, fk.column, fk.refTable, fk.refColumn));
-        result.append(
-            QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", "))));
-    }
+    for (const Table &t : tables())
+        if (t.existsAt(version))
+            result.append(createTableStatement(t, version));
     for (const Index &i : indexes())
         if (version >= i.since && version < i.until)
             result.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")

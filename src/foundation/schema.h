@@ -67,6 +67,8 @@ const QVector<Index> &indexes();
 const Table &table(const QString &name);
 
 QString sqlType(const Column &column);
+// The CREATE TABLE statement of a table at a version.
+QString createTableStatement(const Table &table, int version = currentVersion);
 // CREATE TABLE and CREATE INDEX statements of the schema at a version, and those that give
 // new rows their global identities.
 QStringList createStatements(int version = currentVersion);

@@ -1,6 +1,7 @@
 #include "schemaupgrade.h"
 
 #include "context.h"
+#include "globalid.h"
 #include "platform/dberror.h"
 #include "queries.h"
 #include "schema.h"
@@ -266,17 +267,31 @@ void copyDiverToSystemAuthor()
               {{QStringLiteral("email"), email}});
 }
 
-// Columns of the current version that came after some files of it were written: a file
-// that lacks one gets it, whatever version it came from.
-void addLateColumns()
+// Tables and columns of the current version that came after some files of it were written:
+// a file that lacks one gets it, whatever version it came from. Qualifications without a
+// global identity get one, also those a program from before it wrote since.
+void addLateParts()
 {
+    const schema::Table &syncBase = schema::table(QStringLiteral("tblSyncBase"));
+    if (fnLocalInteger(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(%1)")
+                           .arg(fnQuoted(syncBase.name))) == 0)
+        fnExecSQL(schema::createTableStatement(syncBase));
     const struct
     {
         const char *table, *column;
     } lateColumns[] = {{"tblDiverQualification", "Change_DateTime"},
-                       {"tblDiver", "Diver_Sync_Key"}};
+                       {"tblDiver", "Diver_Sync_Key"},
+                       {"tblDiverQualification", "DiverQualification_GUID"},
+                       {"tblDiver", "Diver_Log_Revision"},
+                       {"tblLog", "Log_Global_ID"},
+                       {"tblLog", "Log_Revision"},
+                       {"tblRegion", "Region_Withdrawn_ID"},
+                       {"tblLocation", "Location_Withdrawn_ID"},
+                       {"tblDiver", "Diver_Creation_Token"}};
     for (const auto &late : lateColumns)
         addMissingColumn(QLatin1String(late.table), QLatin1String(late.column));
+    subGiveGlobalIds(QStringLiteral("tblDiverQualification"),
+                     QStringLiteral("DiverQualification_GUID"));
 }
 
 void runAll(const QVector<UpgradeStatement> &statements)
@@ -305,6 +320,19 @@ QVector<UpgradeStatement> upgradeStep(int fromVersion)
 
 } // namespace
 
+// Every dive gets its global identity where it is first written, whichever code writes
+// it; a dive from before identities gets one now.
+void subGiveDivesGlobalIdentity()
+{
+    const QString identity = QStringLiteral("lower(hex(randomblob(16)))");
+    fnExecSQL(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trgLog_Global_ID AFTER INSERT ON tblLog "
+                             "WHEN NEW.Log_Global_ID IS NULL BEGIN UPDATE tblLog SET "
+                             "Log_Global_ID = %1 WHERE Log_Seq = NEW.Log_Seq; END")
+                  .arg(identity));
+    fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Global_ID = %1 WHERE Log_Global_ID IS NULL")
+                  .arg(identity));
+}
+
 void subUpgradeSchema(Context &context)
 {
     const int stored = fnLocalInteger(QStringLiteral("SELECT System_Version FROM tblSystem"));
@@ -312,8 +340,9 @@ void subUpgradeSchema(Context &context)
     if (stored > schema::currentVersion)
         return;
     if (stored == schema::currentVersion) {
-        addLateColumns();
+        addLateParts();
         giveMissingIdentities();
+        subGiveDivesGlobalIdentity();
         return;
     }
     for (int from = 5; from < schema::currentVersion; ++from) {
@@ -324,8 +353,9 @@ void subUpgradeSchema(Context &context)
         if (from == 6)
             copyDiverToSystemAuthor();
     }
-    addLateColumns();
+    addLateParts();
     giveMissingIdentities();
+    subGiveDivesGlobalIdentity();
     fnExecSQL(QStringLiteral("UPDATE tblSystem SET System_Version = ") +
               QString::number(schema::currentVersion));
 }

@@ -8,4 +8,8 @@ struct Context;
 // context the version it reached.
 void subUpgradeSchema(Context &context);
 
+// Gives every dive without one its global identity, and makes every dive written later get
+// one as it is written.
+void subGiveDivesGlobalIdentity();
+
 } // namespace foundation

@@ -85,6 +85,14 @@ QString secretKeyFile()
     return QDir::cleanPath(folder + u"/Thalassix/secret.key");
 }
 
+QString newRandomToken()
+{
+    initSodium();
+    QByteArray bytes(32, Qt::Uninitialized);
+    randombytes_buf(bytes.data(), size_t(bytes.size()));
+    return QString::fromLatin1(bytes.toHex());
+}
+
 QString protectSecret(const QString &clear)
 {
     initSodium();

@@ -21,4 +21,8 @@ QString protectSecret(const QString &clear);
 // was altered.
 std::optional<QString> unprotectSecret(const QString &stored);
 
+// 256 random bits as 64 hexadecimal digits: a token that only its holder can know. Throws
+// std::runtime_error when the encryption library cannot start.
+QString newRandomToken();
+
 } // namespace platform

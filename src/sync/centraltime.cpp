@@ -1,5 +1,6 @@
 #include "centraltime.h"
 
+#include "platform/daytime.h"
 #include "platform/error.h"
 
 #include <QDate>
@@ -76,6 +77,22 @@ double fnLocalTime(const QVariant &central)
 QString fnCentralTimeSql(const QString &column)
 {
     return QStringLiteral("to_char(%1, 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')").arg(column);
+}
+
+double fnUtcEditTime(double localDays)
+{
+    if (localDays == 0.0)
+        return 0.0;
+    return platform::daytime::fromDateTime(platform::daytime::toDateTime(localDays).toUTC());
+}
+
+double fnLocalEditTime(double utcDays)
+{
+    if (utcDays == 0.0)
+        return 0.0;
+    const QDateTime wall = platform::daytime::toDateTime(utcDays);
+    return platform::daytime::fromDateTime(
+        QDateTime(wall.date(), wall.time(), Qt::UTC).toLocalTime());
 }
 
 qint64 fnStampMilliseconds(double days)

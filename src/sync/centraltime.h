@@ -21,6 +21,11 @@ double fnLocalTime(const QVariant &central);
 // An SQL expression that reads a central date-time column as the text above.
 QString fnCentralTimeSql(const QString &column);
 
+// An edit time of this computer's clock (a local day number) in UTC, and back: edit times
+// of different computers are compared in UTC. 0 (no time) stays 0.
+double fnUtcEditTime(double localDays);
+double fnLocalEditTime(double utcDays);
+
 // A change time as whole milliseconds, the precision both sides keep, so that equal stamps
 // compare equal whichever arithmetic produced them.
 qint64 fnStampMilliseconds(double days);

@@ -1,6 +1,5 @@
 #include "divelogstep.h"
 
-#include "centraltime.h"
 #include "detailprogress.h"
 #include "engine/batchtransaction.h"
 #include "engine/localstatements.h"
@@ -12,6 +11,7 @@
 #include "remoteprocedures.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -21,23 +21,24 @@ namespace synchronise {
 
 namespace {
 
-// A local log that the internet logbook knows.
-struct KnownLog
+// A local log by its global identity.
+struct LocalLog
 {
     qint64 seq = 0;
-    double stamp = 0.0;
+    qint64 revision = 0;
+    int status = 0;
 };
 
-QHash<int, KnownLog> knownLogs()
+QHash<QString, LocalLog> localLogs()
 {
-    QHash<int, KnownLog> known;
-    QSqlQuery query = foundation::fnLocalRows(QStringLiteral(
-        "SELECT Log_ID, Log_Seq, Change_DateTime FROM tblLog WHERE Log_ID <> 0 ORDER BY Log_Seq"));
+    QHash<QString, LocalLog> logs;
+    QSqlQuery query = foundation::fnLocalRows(
+        QStringLiteral("SELECT Log_Global_ID, Log_Seq, Log_Revision, Log_Sync_Status FROM tblLog"));
     while (query.next())
-        if (!known.contains(query.value(0).toInt()))
-            known.insert(query.value(0).toInt(),
-                         {query.value(1).toLongLong(), query.value(2).toDouble()});
-    return known;
+        logs.insert(
+            query.value(0).toString(),
+            {query.value(1).toLongLong(), query.value(2).toLongLong(), query.value(3).toInt()});
+    return logs;
 }
 
 // Reloads the country list when a local transaction that may have added places to it ends
@@ -62,24 +63,27 @@ private:
 
 } // namespace
 
-QVector<TDiveLogStep::CentralLog> TDiveLogStep::readCentralChanges()
+QVector<TDiveLogStep::CentralLog> TDiveLogStep::readCentralChanges(qint64 afterRevision,
+                                                                   const QStringList &alsoGlobalIds)
 {
     const TDiveLogColumns &shared = columns();
-    const int idIndex = int(shared.down().indexOf(QStringLiteral("Log_ID")));
+    const int idIndex = int(shared.down().indexOf(QStringLiteral("Log_Global_ID")));
+    const int revisionIndex = int(shared.down().indexOf(QStringLiteral("Log_Revision")));
     const int statusIndex = int(shared.down().indexOf(QStringLiteral("Log_Sync_Status")));
-    const int stampIndex = int(shared.down().indexOf(QStringLiteral("Change_DateTime")));
-    QSqlQuery rows = m_procedures.rows(
-        QStringLiteral("procLogbook_List"),
-        {{QStringLiteral("Diver_ID"), m_diverId}, {QStringLiteral("Min_Status"), 1}},
-        shared.centralSelect());
+    QSqlQuery rows =
+        m_procedures.rows(QStringLiteral("procLogbook_Changes"),
+                          {{QStringLiteral("Diver_ID"), m_diverId},
+                           {QStringLiteral("After_Revision"), afterRevision},
+                           {QStringLiteral("Global_IDs"), alsoGlobalIds.join(QLatin1Char(','))}},
+                          shared.centralSelect());
     QVector<CentralLog> logs;
     while (platform::nextOrThrow(rows)) {
         CentralLog log;
         for (int i = 0; i < shared.down().size(); ++i)
             log.values.append(shared.localValue(rows, i));
-        log.id = log.values.at(idIndex).toInt();
+        log.globalId = log.values.at(idIndex).toString();
+        log.revision = log.values.at(revisionIndex).toLongLong();
         log.status = log.values.at(statusIndex).toInt();
-        log.stamp = log.values.at(stampIndex).toDouble();
         logs.append(log);
     }
     return logs;
@@ -89,26 +93,16 @@ void TDiveLogStep::takeCentralChanges(const QVector<CentralLog> &logs, double ru
 {
     CountryListRollback places(countries());
     engine::BatchTransaction local;
-    takeCentralDeletions(logs);
     takeCentralLogs(logs, runTime);
+    qint64 taken = 0;
+    for (const CentralLog &log : logs)
+        taken = std::max(taken, log.revision);
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Diver_Log_Revision = :taken "
+                                           "WHERE Diver_Log_Revision < :taken"),
+                            {{QStringLiteral("taken"), taken}});
     engine::subRenumberDives();
     local.commit();
     places.done();
-}
-
-void TDiveLogStep::takeCentralDeletions(const QVector<CentralLog> &logs)
-{
-    engine::BatchStatement remove(QStringLiteral("DELETE FROM tblLog WHERE Log_ID = ?"));
-    TDetailProgress progress(
-        m_view, int(std::count_if(logs.cbegin(), logs.cend(),
-                                  [](const CentralLog &log) { return log.status == 3; })));
-    for (const CentralLog &log : logs) {
-        if (log.status != 3)
-            continue;
-        remove.bind(0, log.id);
-        remove.exec();
-        progress.step();
-    }
 }
 
 void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTime)
@@ -128,12 +122,23 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
                  QStringList(written.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     engine::BatchStatement overwrite(QStringLiteral("UPDATE tblLog SET %1 = ? WHERE Log_Seq = ?")
                                          .arg(written.join(QStringLiteral(" = ?, "))));
+    engine::BatchStatement remove(QStringLiteral("DELETE FROM tblLog WHERE Log_Seq = ?"));
 
-    QHash<int, KnownLog> known = knownLogs();
+    QHash<QString, LocalLog> local = localLogs();
     TDetailProgress progress(m_view, int(logs.size()));
     for (const CentralLog &log : logs) {
+        progress.step();
+        const auto found = local.constFind(log.globalId);
+        // Its own upload, or a version already taken in; or a local change waiting, which
+        // the upload sends and the server decides on.
+        if (found != local.cend() && (found->revision == log.revision || found->status != 0))
+            continue;
         if (log.status == 3) {
-            progress.step();
+            if (found != local.cend()) {
+                remove.bind(0, found->seq);
+                remove.exec();
+                local.erase(found);
+            }
             continue;
         }
         QVariantList values = log.values;
@@ -145,23 +150,17 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
         values[diverSeqIndex] = 1;
         values[statusIndex] = 0;
         values[stampIndex] = runTime;
-
-        // A log the logbook already holds is never appended twice (an earlier run may have
-        // been cut after taking it): it is overwritten only by a strictly later change.
-        const auto found = known.constFind(log.id);
-        if (found == known.cend()) {
+        if (found == local.cend()) {
             for (int i = 0; i < values.size(); ++i)
                 append.bind(i, values.at(i));
             append.exec();
-            known.insert(log.id, {0, runTime});
-        } else if (fnStampMilliseconds(log.stamp) > fnStampMilliseconds(found->stamp)) {
+        } else {
             for (int i = 0; i < values.size(); ++i)
                 overwrite.bind(i, values.at(i));
             overwrite.bind(int(values.size()), found->seq);
             overwrite.exec();
         }
         addPlace(log);
-        progress.step();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "divelogcolumns.h"
+#include "preparedcall.h"
 #include "syncsteps.h"
 
 #include <QSet>
@@ -21,14 +22,17 @@ namespace synchronise {
 
 class TRemoteProcedures;
 
-// The dive logs of one diver in both directions: local deletions up, central deletions,
-// additions and changes down (a central change only when its stamp is strictly later),
-// the places the logs name, renumbering, and local additions and changes up. Every part
-// can be cut and is finished by the next run: central inserts are recognised when sent
-// again, a download is never appended twice, and the local writes of a part happen in
-// one transaction. A dive with a text too long for the internet logbook is not sent but
-// noted on the view; it goes up once shortened. The synchronising flag is set while the
-// step runs.
+// The dive logs of one diver in both directions, by central revision: local deletions up;
+// every central change above the highest revision this installation has taken in comes
+// down (its own uploads recognised by revision and skipped, a dive with a local change
+// waiting left for the upload); local additions and changes up, each naming the revision
+// it came from, so that the server decides a conflict once and keeps the losing version;
+// a dive whose version lost is then taken down as the server has it. Dives are named by
+// their global identity, so a repeated upload is recognised and no clock decides what
+// travels. Every part can be cut and is finished by the next run; the local writes of a
+// part happen in one transaction with the revision taken in. A dive with a text too long
+// for the internet logbook, or one the server refuses, is not sent but noted on the view,
+// and the run goes on. The synchronising flag is set while the step runs.
 class TDiveLogStep
 {
 public:
@@ -45,23 +49,39 @@ public:
 private:
     struct CentralLog
     {
-        int id = 0;
+        QString globalId;
+        qint64 revision = 0;
         int status = 0;
-        double stamp = 0.0;
         QVariantList values; // in the order of TDiveLogColumns::down()
     };
 
     const TDiveLogColumns &columns();
     locations::TCountryList &countries();
-    void subStep(double runTime);
+    void subStep(double runTime, bool force = false);
     void sendLocalDeletions();
-    QVector<CentralLog> readCentralChanges();
+    QVector<CentralLog> readCentralChanges(qint64 afterRevision,
+                                           const QStringList &alsoGlobalIds = {});
     void takeCentralChanges(const QVector<CentralLog> &logs, double runTime);
-    void takeCentralDeletions(const QVector<CentralLog> &logs);
     void takeCentralLogs(const QVector<CentralLog> &logs, double runTime);
     void addPlace(const CentralLog &log);
-    void settleCentral();
-    void sendLocalChanges();
+    // Sends the local additions and changes (all of them, whatever happened centrally,
+    // when forced); returns the global identities of the dives whose version lost.
+    QStringList sendLocalChanges(bool force);
+
+    // What the server answered to one version sent.
+    struct PutOutcome
+    {
+        int id = 0;
+        qint64 revision = 0;
+        QString text;
+        bool refused() const { return text.startsWith(QLatin1String("refused")); }
+        bool lost() const
+        {
+            return text == QLatin1String("set aside") || text == QLatin1String("deleted elsewhere");
+        }
+    };
+    TPreparedCall putCall(const QStringList &columns);
+    PutOutcome put(TPreparedCall &call, QVariantMap &values);
     void recover(double runTime);
     void rebuild(double runTime);
 

@@ -1,28 +1,23 @@
 #include "identity.h"
 
+#include "centraltime.h"
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
+#include "entrycolumns.h"
 #include "foundation/queries.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/secrets.h"
+#include "profileexchange.h"
 #include "remoteprocedures.h"
 #include "remotetransaction.h"
 #include "syncerror.h"
 #include "syncsteps.h"
 #include "textfit.h"
 
-#include <QSqlRecord>
-
 namespace synchronise {
 
 namespace {
-
-const char *const profileColumns[] = {
-    "Country_ID",  "Diver_First_Name",    "Diver_Last_Name",         "Diver_DOB",
-    "Diver_Sex",   "Diver_Height",        "Diver_Body_Size",         "Diver_Foot_Size",
-    "Diver_Email", "Diver_Special_Needs", "Diver_First_Dive_Number", "Diver_Previous_BT",
-    "Diver_Units"};
 
 QString text(const QVariantMap &row, const char *column)
 {
@@ -31,10 +26,7 @@ QString text(const QVariantMap &row, const char *column)
 
 QVariantMap profileParameters(const QVariantMap &diver)
 {
-    QVariantMap params;
-    for (const char *column : profileColumns)
-        params.insert(QLatin1String(column), diver.value(QLatin1String(column)));
-    return params;
+    return fnProfileColumns().pick(diver);
 }
 
 void execLocal(const QString &sql, const QVariantMap &params = {})
@@ -62,20 +54,63 @@ TProcedureResult callTelling(TRemoteProcedures &procedures, const QString &proce
     }
 }
 
-void storeSyncKey(const QString &key)
+// A secret kept sealed in the diver row; empty when there is none or this computer cannot
+// open it.
+QString storedSecret(const QVariantMap &diver, const char *column)
 {
-    execLocal(QStringLiteral("UPDATE tblDiver SET Diver_Sync_Key = :key"),
-              {{QStringLiteral("key"), platform::protectSecret(key)}});
+    const QString stored = text(diver, column);
+    if (stored.isEmpty())
+        return {};
+    try {
+        return platform::unprotectSecret(stored).value_or(QString());
+    } catch (const std::runtime_error &) {
+        return {};
+    }
+}
+
+// The web login and the installation's key, as the internet logbook gave them.
+struct TCentralLogin
+{
+    int id = 0;
+    QString userName;
+    QString password;
+    QString syncKey;
+};
+
+// Keeps the web login and the key in the diver row, sealed; the creation token has served
+// once the key is kept.
+void storeLogin(const TCentralLogin &login)
+{
+    execLocal(QStringLiteral("UPDATE tblDiver SET Login_ID = :login, Login_Username = :user, "
+                             "Login_Password = :password, Diver_Sync_Key = :key, "
+                             "Diver_Creation_Token = NULL"),
+              {{QStringLiteral("login"), login.id},
+               {QStringLiteral("user"), login.userName},
+               {QStringLiteral("password"), platform::protectSecret(login.password)},
+               {QStringLiteral("key"), platform::protectSecret(login.syncKey)}});
+}
+
+// Makes the token of a new diver's creation and keeps it before the internet logbook hears
+// of it, so that a run cut at any moment after leaves the next run able to ask for the
+// same creation again.
+QString newCreationToken()
+{
+    const QString token = platform::newRandomToken();
+    execLocal(QStringLiteral("UPDATE tblDiver SET Diver_Creation_Token = :token"),
+              {{QStringLiteral("token"), platform::protectSecret(token)}});
+    return token;
 }
 
 // Creates the central diver and login as one central transaction (the internet logbook
-// queues the welcome message itself), then keeps the identity locally.
-int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
+// queues the welcome message itself), then keeps the identity locally. The internet
+// logbook gives a creation it made with the same token again instead of a second diver.
+int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver, const QString &token)
 {
     const double now = platform::daytime::now();
     RemoteTransaction central;
     QVariantMap params = profileParameters(diver);
-    params.insert(QStringLiteral("Change_DateTime"), now);
+    params.insert(QStringLiteral("Creation_Token"), token);
+    params.insert(QStringLiteral("Change_DateTime"), fnUtcEditTime(now));
     // Each address may register only a few divers an hour (SQLSTATE 54000).
     const TProcedureResult created = callTelling(
         procedures, QStringLiteral("procDiver_Insert"), params, "54000",
@@ -87,27 +122,17 @@ int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver)
     if (diverId <= 0 || key.isEmpty())
         throw SyncError(QStringLiteral("The internet logbook did not create the diver."));
     procedures.setSyncKey(key);
-    procedures.call(QStringLiteral("procChange_Insert"),
-                    {{QStringLiteral("Change_Table_Name"), QStringLiteral("tblDiver")},
-                     {QStringLiteral("Diver_ID"), diverId},
-                     {QStringLiteral("Change_DateTime"), now}});
-    const TProcedureResult login = procedures.call(QStringLiteral("procDiver_Make_Login"),
-                                                   {{QStringLiteral("Diver_ID"), diverId}});
-    const QString userName = login.output(QStringLiteral("Login_Username")).toString();
-    const QString password = login.output(QStringLiteral("Login_Password")).toString();
+    const TProcedureResult login = procedures.call(
+        QStringLiteral("procDiver_Make_Login"),
+        {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Creation_Token"), token}});
     central.commit();
 
     engine::BatchTransaction local;
     setDiverOnEveryLog(diverId);
-    execLocal(QStringLiteral("UPDATE tblDiver SET Diver_ID = :id, Login_ID = :login, "
-                             "Login_Username = :user, Login_Password = :password, "
-                             "Diver_Sync_Key = :key, Change_DateTime = :time"),
-              {{QStringLiteral("id"), diverId},
-               {QStringLiteral("login"), login.returnValue},
-               {QStringLiteral("user"), userName},
-               {QStringLiteral("password"), platform::protectSecret(password)},
-               {QStringLiteral("key"), platform::protectSecret(key)},
-               {QStringLiteral("time"), now}});
+    storeLogin({login.returnValue, login.output(QStringLiteral("Login_Username")).toString(),
+                login.output(QStringLiteral("Login_Password")).toString(), key});
+    execLocal(QStringLiteral("UPDATE tblDiver SET Diver_ID = :id, Change_DateTime = :time"),
+              {{QStringLiteral("id"), diverId}, {QStringLiteral("time"), now}});
     engine::subStampTable(QStringLiteral("tblDiver"), now);
     local.commit();
     return diverId;
@@ -124,7 +149,8 @@ bool keyIsValid(TRemoteProcedures &procedures, int diverId, const QString &key)
 
 // A known diver's installation without a valid key claims one with the web login. The
 // claim says only whether the login must wait first; whether it was right shows when the
-// key is checked after it, in the next central transaction.
+// key is checked after it, in the next central transaction. The login is then kept as the
+// first installation keeps it, under the user name the internet logbook knows it by.
 void obtainSyncKey(TRemoteProcedures &procedures, TSyncPrompts &prompts, int diverId)
 {
     TWebLogin login;
@@ -145,34 +171,26 @@ void obtainSyncKey(TRemoteProcedures &procedures, TSyncPrompts &prompts, int div
         throw SyncError(QStringLiteral("The user name or password of your web login is not "
                                        "right.\nProgram has not synchronised."));
     procedures.setSyncKey(key);
-    storeSyncKey(key);
+    const TProcedureResult webLogin =
+        procedures.call(QStringLiteral("procDiver_Login"), {{QStringLiteral("Diver_ID"), diverId}});
+    storeLogin({webLogin.returnValue, webLogin.output(QStringLiteral("Login_Username")).toString(),
+                login.password, key});
 }
 
 } // namespace
 
 QVariantMap fnLocalDiver()
 {
-    QSqlQuery query = foundation::fnLocalRows(
+    const QVector<QVariantMap> divers = foundation::fnLocalRecords(
         QStringLiteral("SELECT * FROM tblDiver ORDER BY Diver_Seq LIMIT 1"));
-    if (!query.next())
+    if (divers.isEmpty())
         throw SyncError(QStringLiteral("The logbook has no diver to synchronise."));
-    QVariantMap row;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i), query.value(i));
-    return row;
+    return divers.first();
 }
 
 QString fnStoredSyncKey(const QVariantMap &diver)
 {
-    const QString stored = text(diver, "Diver_Sync_Key");
-    if (stored.isEmpty())
-        return {};
-    try {
-        return platform::unprotectSecret(stored).value_or(QString());
-    } catch (const std::runtime_error &) {
-        return {};
-    }
+    return storedSecret(diver, "Diver_Sync_Key");
 }
 
 int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
@@ -186,16 +204,23 @@ int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
                 fnTooLong(QStringLiteral("tblDiver"), profileParameters(diver)))
             throw SyncError(fnNotSentText(QStringLiteral("Your profile"), *tooLong) +
                             QStringLiteral("\nProgram has not synchronised."));
+        // A token kept by an earlier run may have made the diver already: the look-up then
+        // leaves it to the creation, which gives that diver again.
+        QString token = storedSecret(diver, "Diver_Creation_Token");
         diverId =
             procedures
                 .call(QStringLiteral("procDiver_Find"),
                       {{QStringLiteral("Country_ID"), diver.value(QStringLiteral("Country_ID"))},
                        {QStringLiteral("Diver_First_Name"), text(diver, "Diver_First_Name")},
                        {QStringLiteral("Diver_Last_Name"), text(diver, "Diver_Last_Name")},
-                       {QStringLiteral("Diver_Email"), text(diver, "Diver_Email")}})
+                       {QStringLiteral("Diver_Email"), text(diver, "Diver_Email")},
+                       {QStringLiteral("Creation_Token"), token}})
                 .returnValue;
-        if (diverId == 0)
-            return createDiver(procedures, diver);
+        if (diverId == 0) {
+            if (token.isEmpty())
+                token = newCreationToken();
+            return createDiver(procedures, diver, token);
+        }
     }
     const QString key = fnStoredSyncKey(diver);
     if (keyIsValid(procedures, diverId, key))
@@ -205,51 +230,6 @@ int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
     if (!knownLocally)
         setDiverOnEveryLog(diverId);
     return diverId;
-}
-
-void subUploadProfile(TRemoteProcedures &procedures, TSyncView &view, int diverId, double stamp)
-{
-    QVariantMap params = profileParameters(fnLocalDiver());
-    // Not sent, the central stamp stays behind and the next run tries again.
-    if (const std::optional<TTooLong> tooLong = fnTooLong(QStringLiteral("tblDiver"), params)) {
-        view.noteNotSent(fnNotSentText(QStringLiteral("Your profile"), *tooLong));
-        return;
-    }
-    params.insert(QStringLiteral("Diver_ID"), diverId);
-    params.insert(QStringLiteral("Change_DateTime"), stamp);
-    procedures.call(QStringLiteral("procDiver_Update"), params);
-}
-
-bool subUploadQualifications(TRemoteProcedures &procedures, TSyncView &view, int diverId)
-{
-    RemoteTransaction central;
-    procedures.call(QStringLiteral("procDiverQualification_Delete"),
-                    {{QStringLiteral("Diver_ID"), diverId}});
-    QSqlQuery local = foundation::fnLocalRows(QStringLiteral(
-        "SELECT Qualification_ID, DiverQualification_Number, DiverQualification_Certificate_Date, "
-        "DiverQualification_Instructor_Number, DiverQualification_Instructor_Name, "
-        "DiverQualification_Centre_Number, DiverQualification_Centre_Name, Change_DateTime "
-        "FROM tblDiverQualification ORDER BY Qualification_ID"));
-    const QSqlRecord record = local.record();
-    bool whole = true;
-    while (local.next()) {
-        QVariantMap params{{QStringLiteral("Diver_ID"), diverId}};
-        for (int i = 0; i < record.count(); ++i)
-            params.insert(record.fieldName(i), local.value(i));
-        if (const std::optional<TTooLong> tooLong =
-                fnTooLong(QStringLiteral("tblDiverQualification"), params)) {
-            const QString name = foundation::fnLocalText(
-                QStringLiteral("SELECT Qualification_Name FROM tblQualification "
-                               "WHERE Qualification_ID = :id"),
-                {{QStringLiteral("id"), params.value(QStringLiteral("Qualification_ID"))}});
-            view.noteNotSent(fnNotSentText(QStringLiteral("Your qualification ") + name, *tooLong));
-            whole = false;
-            continue;
-        }
-        procedures.call(QStringLiteral("procDiverQualification_Insert"), params);
-    }
-    central.commit();
-    return whole;
 }
 
 } // namespace synchronise

@@ -7,7 +7,6 @@ namespace synchronise {
 
 class TRemoteProcedures;
 class TSyncPrompts;
-class TSyncView;
 
 // The single local diver row, every column by name. Throws SyncError when there is none.
 QVariantMap fnLocalDiver();
@@ -18,20 +17,12 @@ QString fnStoredSyncKey(const QVariantMap &diver);
 
 // Finds or creates the diver's central identity and returns the central ID. A new diver
 // gets a web login, and the internet logbook its welcome message, all in one central
-// transaction; an installation without a valid key of a known diver asks for the web login.
-// The key is handed to `procedures` for the rest of the run and kept, sealed, in the diver
-// row. Throws SyncError when the diver cancels, the web login is refused, the internet
-// logbook takes no more new divers from this address for now, or a new diver's profile has
-// a text too long for it.
+// transaction asked for with a creation token kept beforehand, so that the next run
+// finishes a creation cut at any moment; an installation without a valid key of a known
+// diver asks for the web login. The key is handed to `procedures` for the rest of the run
+// and kept, sealed, in the diver row with the web login. Throws SyncError when the diver
+// cancels, the web login is refused, the internet logbook takes no more new divers from
+// this address for now, or a new diver's profile has a text too long for it.
 int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts);
-
-// Sends the local profile with the given stamp (registry method 4); a profile with a text
-// too long for the internet logbook is not sent but noted on the view.
-void subUploadProfile(TRemoteProcedures &procedures, TSyncView &view, int diverId, double stamp);
-
-// Makes the central qualifications a copy of the local ones (registry method 5), whole or
-// not at all, except that a qualification with a text too long for the internet logbook is
-// left out and noted on the view. True when every qualification went up.
-bool subUploadQualifications(TRemoteProcedures &procedures, TSyncView &view, int diverId);
 
 } // namespace synchronise

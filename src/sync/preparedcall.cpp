@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace synchronise {
 
@@ -28,7 +29,7 @@ TPreparedCall::TPreparedCall(TRemoteProcedures &procedures, const QString &proce
         throw platform::DbError(m_query.lastError().text(), sql);
 }
 
-int TPreparedCall::call(const QVariantMap &values)
+void TPreparedCall::execute(const QVariantMap &values)
 {
     for (int i = 0; i < m_bound.size(); ++i) {
         const TParameter &parameter = m_bound.at(i);
@@ -37,9 +38,26 @@ int TPreparedCall::call(const QVariantMap &values)
         m_query.bindValue(i, fnServerValue(parameter, value));
     }
     platform::execOrThrow(m_query);
+}
+
+int TPreparedCall::call(const QVariantMap &values)
+{
+    execute(values);
     if (!platform::nextOrThrow(m_query))
         return 0;
     return fnReturnValue(m_query);
+}
+
+QVariantMap TPreparedCall::callRow(const QVariantMap &values)
+{
+    execute(values);
+    QVariantMap row;
+    if (!platform::nextOrThrow(m_query))
+        return row;
+    const QSqlRecord record = m_query.record();
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i).toLower(), m_query.value(i));
+    return row;
 }
 
 } // namespace synchronise

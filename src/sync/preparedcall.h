@@ -22,8 +22,13 @@ public:
 
     // Runs the function with the values by lower-case name; returns its integer.
     int call(const QVariantMap &values);
+    // Runs the function with the values by lower-case name; returns its first row's columns
+    // by lower-case name (empty for no row).
+    QVariantMap callRow(const QVariantMap &values);
 
 private:
+    void execute(const QVariantMap &values);
+
     QSqlQuery m_query;
     QVector<TParameter> m_bound;
     QString m_syncKey;

@@ -8,7 +8,6 @@
 #include "syncsteps.h"
 #include "textfit.h"
 
-#include <QSqlRecord>
 #include <QVector>
 
 namespace synchronise {
@@ -38,20 +37,6 @@ const char *const locationColumns[] = {"Location_ID",          "Location_Seq",
 // <kind>_Author_X.
 const char *const authorDetails[] = {"Email",   "WWW",      "Facebook", "YouTube",
                                      "Twitter", "LinkedIn", "Flickr"};
-
-QVector<QVariantMap> localRows(const QString &sql)
-{
-    QVector<QVariantMap> rows;
-    QSqlQuery query = foundation::fnLocalRows(sql);
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        QVariantMap row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), query.value(i));
-        rows.append(row);
-    }
-    return rows;
-}
 
 QVariantMap authorParameters(const QString &prefix, int diverId)
 {
@@ -92,9 +77,9 @@ void markSubmitted(const QString &prefix, const QVariant &seq)
 // review is over.
 void takeOverIds(TRemoteProcedures &procedures, const QString &prefix, int diverId)
 {
-    const QVector<QVariantMap> submitted =
-        localRows(QStringLiteral("SELECT %1_Seq, %1_ID, %1_UUID FROM tbl%1 WHERE %1_Published <> 0")
-                      .arg(prefix));
+    const QVector<QVariantMap> submitted = foundation::fnLocalRecords(
+        QStringLiteral("SELECT %1_Seq, %1_ID, %1_UUID FROM tbl%1 WHERE %1_Published <> 0")
+            .arg(prefix));
     for (const QVariantMap &entry : submitted) {
         const QVariant seq = entry.value(prefix + QStringLiteral("_Seq"));
         const int state = procedures
@@ -161,7 +146,7 @@ void subTakeOverLocationIds(TRemoteProcedures &procedures, int diverId)
 // repeated submission into its waiting copy).
 void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
-    const QVector<QVariantMap> rows = localRows(QStringLiteral(
+    const QVector<QVariantMap> rows = foundation::fnLocalRecords(QStringLiteral(
         "SELECT l.*, COALESCE(lr.Region_ID, 0) AS Link_Region_ID, r.Region_UUID AS "
         "Link_Region_UUID, r.Region_Name AS Link_Region_Name, r.Country_ID AS Link_Country_ID "
         "FROM tblLocation l JOIN tblLocationRegion lr ON lr.Location_Seq = l.Location_Seq "
@@ -204,7 +189,7 @@ void subSubmitLocations(TRemoteProcedures &procedures, TSyncView &view, int dive
 
 void subSubmitRegions(TRemoteProcedures &procedures, TSyncView &view, int diverId)
 {
-    const QVector<QVariantMap> rows = localRows(
+    const QVector<QVariantMap> rows = foundation::fnLocalRecords(
         QStringLiteral("SELECT * FROM tblRegion WHERE Region_Publish <> 0 ORDER BY Region_Seq"));
     const QVariantMap author = authorParameters(regionPrefix, diverId);
     TDetailProgress progress(view, int(rows.size()));

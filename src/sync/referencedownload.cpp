@@ -50,6 +50,14 @@ struct LocalRow
     bool guarded = false;
 };
 
+// The local rows by central ID, and the withdrawn rows that the clean-up kept (central ID 0)
+// by the ID they had: a restored row comes back into them.
+struct LocalRows
+{
+    QHash<qint64, LocalRow> byId;
+    QHash<qint64, LocalRow> byWithdrawnId;
+};
+
 // One download of a table by method 1 or 2: which columns travel, and the statements.
 class TableDownload
 {
@@ -60,7 +68,7 @@ public:
 private:
     int addSelected(const QString &name);
     QString centralFrom() const;
-    QHash<qint64, LocalRow> readLocalRows() const;
+    LocalRows readLocalRows() const;
     void bindCentral(engine::BatchStatement &statement, const TCentralCursor &central,
                      bool withFirst);
 
@@ -77,6 +85,7 @@ private:
     int m_stampSelected = -1;
     int m_deleteSelected = -1;
     int m_seqLocal = -1;
+    int m_withdrawnLocal = -1;
     QStringList m_inserted;    // the local columns a new row gets
     QStringList m_assignments; // "column = ?" of a rewritten row, the first column left out
     int m_seqPlace = -1;       // the place of the local number among m_inserted
@@ -88,6 +97,7 @@ TableDownload::TableDownload(int method, const QString &table) : m_method(method
     m_idColumn = entity + QStringLiteral("_ID");
     m_seqColumn = entity + QStringLiteral("_Seq");
     m_local = fnLocalColumns(table);
+    m_withdrawnLocal = indexOf(m_local, entity + QStringLiteral("_Withdrawn_ID"));
     m_central = fnCentralColumns(table, TColumnAccess::Readable);
     for (const TCentralColumn &column : std::as_const(m_central))
         m_centralNames.append(column.name);
@@ -145,7 +155,7 @@ QString TableDownload::centralFrom() const
     return from;
 }
 
-QHash<qint64, LocalRow> TableDownload::readLocalRows() const
+LocalRows TableDownload::readLocalRows() const
 {
     QStringList guards;
     const QString entity = m_table.mid(3);
@@ -154,25 +164,31 @@ QHash<qint64, LocalRow> TableDownload::readLocalRows() const
             guards.append(QStringLiteral("COALESCE(%1, 0) <> 0")
                               .arg(foundation::fnQuotedName(m_local.at(i))));
     const bool hasStamp = indexOf(m_local, QStringLiteral("Change_DateTime")) >= 0;
+    const QString idColumn = foundation::fnQuotedName(m_idColumn);
     QSqlQuery query = foundation::fnLocalRows(
-        QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 ORDER BY %1")
-            .arg(foundation::fnQuotedName(m_idColumn),
-                 hasStamp ? QStringLiteral("Change_DateTime") : QStringLiteral("NULL"),
+        QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 ORDER BY %1, rowid")
+            .arg(idColumn, hasStamp ? QStringLiteral("Change_DateTime") : QStringLiteral("NULL"),
                  guards.isEmpty() ? QStringLiteral("0") : guards.join(QStringLiteral(" OR ")),
+                 m_withdrawnLocal < 0
+                     ? QStringLiteral("NULL")
+                     : QStringLiteral("CASE WHEN %1 = 0 THEN %2 END")
+                           .arg(idColumn, foundation::fnQuotedName(m_local.at(m_withdrawnLocal))),
                  foundation::fnQuotedName(m_table)));
-    QHash<qint64, LocalRow> rows;
+    LocalRows rows;
     while (query.next()) {
         if (query.value(1).isNull())
-            continue;
-        const qint64 id = query.value(1).toLongLong();
-        if (rows.contains(id))
             continue;
         LocalRow row{query.value(0).toLongLong(), stampOf(query.value(2)),
                      query.value(3).toInt() != 0};
         // A table without local change times cannot tell an unchanged row: rewrite it.
         if (!hasStamp)
             row.stamp = std::numeric_limits<qint64>::min();
-        rows.insert(id, row);
+        // Of rows sharing an ID, the first one read stands for it.
+        if (const qint64 id = query.value(1).toLongLong(); !rows.byId.contains(id))
+            rows.byId.insert(id, row);
+        const qint64 withdrawnId = query.value(4).toLongLong();
+        if (withdrawnId > 0 && !rows.byWithdrawnId.contains(withdrawnId))
+            rows.byWithdrawnId.insert(withdrawnId, row);
     }
     return rows;
 }
@@ -194,13 +210,19 @@ void TableDownload::run(TSyncView &view)
     const int total =
         foundation::fnRemoteInteger(QStringLiteral("SELECT COUNT(*)") + centralFrom());
     engine::BatchTransaction transaction;
-    const QHash<qint64, LocalRow> local = readLocalRows();
+    const LocalRows local = readLocalRows();
     const QString table = foundation::fnQuotedName(m_table);
     // A table that shares nothing but its first column has nothing to rewrite.
     std::optional<engine::BatchStatement> update;
     if (!m_assignments.isEmpty())
         update.emplace(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                            .arg(table, m_assignments.join(QStringLiteral(", "))));
+    // A kept row whose central row is restored takes its central ID again.
+    std::optional<engine::BatchStatement> restore;
+    if (m_withdrawnLocal >= 0)
+        restore.emplace(QStringLiteral("UPDATE %1 SET %2 = NULL, %3 = ? WHERE rowid = ?")
+                            .arg(table, foundation::fnQuotedName(m_local.at(m_withdrawnLocal)),
+                                 foundation::fnQuotedName(m_idColumn)));
     engine::BatchStatement insert(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(table, m_inserted.join(QStringLiteral(", ")),
@@ -216,20 +238,32 @@ void TableDownload::run(TSyncView &view)
         select.append(fnCentralSelect(column));
     TCentralCursor central(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
                            centralFrom());
+    const auto rewrite = [&](const LocalRow &row) {
+        bindCentral(*update, central, false);
+        update->bind(int(m_assignments.size()), row.rowid);
+        update->exec();
+    };
     TDetailProgress progress(view, total);
     while (central.next()) {
-        const auto found = local.constFind(central.value(m_idSelected).toLongLong());
-        if (found != local.cend()) {
+        const qint64 id = central.value(m_idSelected).toLongLong();
+        const auto found = local.byId.constFind(id);
+        const auto kept = local.byWithdrawnId.constFind(id);
+        const bool withdrawn = m_deleteSelected >= 0 && central.value(m_deleteSelected).toBool();
+        if (found != local.byId.cend()) {
             const std::optional<qint64> stamp =
                 m_stampSelected < 0
                     ? std::nullopt
                     : stampOf(fnLocalValue(TValueKind::Time, central.value(m_stampSelected)));
-            if (update && !found->guarded && found->stamp != stamp) {
-                bindCentral(*update, central, false);
-                update->bind(int(m_assignments.size()), found->rowid);
-                update->exec();
-            }
-        } else if (m_deleteSelected < 0 || !central.value(m_deleteSelected).toBool()) {
+            if (update && !found->guarded && found->stamp != stamp)
+                rewrite(*found);
+        } else if (kept != local.byWithdrawnId.cend() && !withdrawn) {
+            // The same row again, not a second one; the diver's guard keeps its values.
+            if (update && !kept->guarded)
+                rewrite(*kept);
+            restore->bind(0, id);
+            restore->bind(1, kept->rowid);
+            restore->exec();
+        } else if (!withdrawn) {
             bindCentral(insert, central, true);
             if (m_seqPlace >= 0)
                 insert.bind(m_seqPlace, ++nextSeq);

@@ -14,10 +14,13 @@ class TSyncView;
 
 // Methods 1 and 2: rows matched on the table's ID column (the name without "tbl", then
 // "_ID"), rewritten only when their central change time differs; for method 2 a new row
-// gets the next local sequence number (name without "tbl", then "_Seq").
+// gets the next local sequence number (name without "tbl", then "_Seq"). A withdrawn row that
+// the clean-up kept (its ID in "_Withdrawn_ID") takes back its ID and the central values when
+// it is restored, instead of coming down a second time.
 void subTableDownload(TSyncView &view, int method, const QString &table);
 
-// Method 3: tblOperatorRegion made equal to the central links.
+// Method 3: tblOperatorRegion made equal to the central links, those of withdrawn dive centres
+// and regions left out.
 void subOperatorRegions(TSyncView &view);
 
 // Method 8: the central dive site-region links added by the local keys of their site and

@@ -79,8 +79,14 @@ void subOperatorRegions(TSyncView &view)
 {
     const QString localSql = QStringLiteral("SELECT rowid, Operator_ID, Region_ID FROM "
                                             "tblOperatorRegion ORDER BY Operator_ID, Region_ID");
+    // Like the rows, the links of withdrawn dive centres and regions stay out: a local link
+    // never names a row the clean-up removed.
     const QVector<Pair> central = centralPairs(QStringLiteral(
-        "SELECT Operator_ID, Region_ID FROM tblOperatorRegion ORDER BY Operator_ID, Region_ID"));
+        "SELECT l.Operator_ID, l.Region_ID FROM tblOperatorRegion l "
+        "WHERE NOT EXISTS (SELECT 1 FROM tblOperator o WHERE o.Operator_ID = l.Operator_ID "
+        "AND o.Delete_Record) "
+        "AND NOT EXISTS (SELECT 1 FROM tblRegion r WHERE r.Region_ID = l.Region_ID "
+        "AND r.Delete_Record) ORDER BY l.Operator_ID, l.Region_ID"));
     engine::BatchTransaction transaction;
     QSet<Pair> local = pairsOf(localLinks(localSql));
     TDetailProgress progress(view, int(central.size()));

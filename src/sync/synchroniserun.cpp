@@ -8,8 +8,9 @@
 #include "locations/country.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
+#include "profileexchange.h"
+#include "qualificationexchange.h"
 #include "remoteconnection.h"
-#include "remotetransaction.h"
 #include "syncerror.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,7 @@ TRunOutcome TSynchroniseRun::runConnected(TSyncMode mode)
     subCloseRemoteConnection();
     m_steps.cleanUp();
     subReload();
-    for (const QString &line : m_view.notSent())
+    for (const QString &line : m_view.notSent() + m_view.setAside())
         m_view.addLine(line);
     m_view.addLine(QStringLiteral("All Done!"));
     return TRunOutcome::Completed;
@@ -168,38 +169,15 @@ void TSynchroniseRun::syncReferenceTable(const RegistryRow &row)
 void TSynchroniseRun::syncProfile(const RegistryRow &row, int diverId)
 {
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
-    const double central = m_registry.stamp(row.table, diverId).value_or(0.0);
-    if (engine::fnCompareTimes(central, row.stamp) > 0)
-        subUploadProfile(m_procedures, m_view, diverId, row.stamp);
+    subExchangeProfile(m_procedures, m_view, diverId);
     m_view.appendText(done);
 }
 
 void TSynchroniseRun::syncQualifications(const RegistryRow &row, int diverId)
 {
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
-    // The central stamp moves in the same central transaction as the upload. A qualification
-    // left out for a long text leaves it empty instead, so that the next run uploads again.
-    if (const std::optional<double> central = m_registry.stamp(row.table, diverId)) {
-        if (engine::fnCompareTimes(*central, row.stamp) > 0) {
-            RemoteTransaction transaction;
-            const bool whole = subUploadQualifications(m_procedures, m_view, diverId);
-            setCentralStamp(QStringLiteral("procChange_Update"), row.table, diverId,
-                            whole ? row.stamp : 0.0);
-            transaction.commit();
-        }
-    } else {
-        double stamp = row.stamp;
-        if (stamp == 0.0) {
-            stamp = platform::daytime::now();
-            stampIgnoringFailure(row.table, stamp);
-        }
-        RemoteTransaction transaction;
-        const bool whole = subUploadQualifications(m_procedures, m_view, diverId);
-        setCentralStamp(QStringLiteral("procChange_Insert"), row.table, diverId,
-                        whole ? stamp : 0.0);
-        m_registry.read(m_procedures, diverId);
-        transaction.commit();
-    }
+    // The local stamp of the qualifications moves with every change, the last deletion too.
+    subExchangeQualifications(m_procedures, m_view, diverId, row.stamp);
     m_view.appendText(done);
 }
 
@@ -208,13 +186,14 @@ void TSynchroniseRun::syncDiveLogs(const RegistryRow &row, int diverId)
     m_view.addLine(QStringLiteral("Synchronising ") + row.name + QStringLiteral("... "));
     const double runTime = platform::daytime::now();
     const std::optional<double> central = m_registry.stamp(row.table, diverId);
-    if (!central || engine::fnCompareTimes(*central, row.stamp) != 0) {
-        // Both stamps move only once the step has completed: a step cut short leaves them
-        // as apart as they were, so the next run repeats it, whatever time it is now.
-        // A dive left out for a long text leaves the central stamp empty instead, so that
-        // the next run compares again and sends the dive once shortened.
-        const qsizetype notSent = m_view.notSent().size();
-        m_steps.diveLogs(m_procedures, diverId, runTime);
+    // The step runs every time: what travels is decided by central revisions, never by
+    // comparing the clocks behind the stamps, and with nothing to do it costs one call.
+    const qsizetype notSent = m_view.notSent().size();
+    m_steps.diveLogs(m_procedures, diverId, runTime);
+    if (!central || engine::fnCompareTimes(*central, row.stamp) != 0 ||
+        m_view.notSent().size() != notSent) {
+        // The stamps are kept as before for what reads them; a dive left out for a long
+        // text leaves the central stamp empty.
         setCentralStamp(central ? QStringLiteral("procChange_Update")
                                 : QStringLiteral("procChange_Insert"),
                         row.table, diverId, m_view.notSent().size() == notSent ? runTime : 0.0);

@@ -22,8 +22,14 @@ public:
     void noteNotSent(const QString &text) { m_notSent.append(text); }
     const QStringList &notSent() const { return m_notSent; }
 
+    // A dive changed on two sides: the run lists, before its end, each dive whose other
+    // version the internet logbook set aside.
+    void noteSetAside(const QString &text) { m_setAside.append(text); }
+    const QStringList &setAside() const { return m_setAside; }
+
 private:
     QStringList m_notSent;
+    QStringList m_setAside;
 };
 
 // The web login a second installation of a known diver gives to prove itself.

@@ -1,6 +1,9 @@
 #include "textfit.h"
 
 #include "foundation/schema.h"
+#include "platform/dberror.h"
+
+#include <QRegularExpression>
 
 namespace synchronise {
 
@@ -46,6 +49,18 @@ QString fnNotSentText(const QString &entry, const TTooLong &text)
                           "it and synchronise again.")
         .arg(entry, field)
         .arg(text.width);
+}
+
+std::optional<QString> fnRefusedText(const QString &entry, const platform::DbError &error)
+{
+    // The driver gives the server's words after "ERROR:" and ends with the SQLSTATE in
+    // brackets.
+    static const QRegularExpression refusedValues(QStringLiteral("\\(2[23][0-9A-Z]{3}\\)"));
+    static const QRegularExpression words(QStringLiteral("ERROR:\\s+([^\\n]*)"));
+    if (!refusedValues.match(error.message()).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("%1 was not sent: the internet logbook refused it (%2)")
+        .arg(entry, words.match(error.message()).captured(1).trimmed());
 }
 
 } // namespace synchronise

@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace platform {
+class DbError;
+}
+
 // Texts that the internet logbook would refuse: its columns have the widths of the local
 // ones, and an entry with a longer text is not sent but reported, so that the rest of a run
 // goes on and the diver can shorten it; nothing the diver typed is cut.
@@ -26,5 +30,11 @@ std::optional<TTooLong> fnTooLong(const QString &table, const QVariantMap &value
 // sent: its Observations is longer than 10000 characters. Please shorten it and synchronise
 // again."
 QString fnNotSentText(const QString &entry, const TTooLong &text);
+
+// What a run tells of an entry whose values the internet logbook refused (a data exception
+// or a broken rule, SQLSTATE class 22 or 23), such as "Your qualification Rescue Diver was
+// not sent: the internet logbook refused it (There is no qualification 999.)"; nothing for
+// any other failure, which ends the run.
+std::optional<QString> fnRefusedText(const QString &entry, const platform::DbError &error);
 
 } // namespace synchronise

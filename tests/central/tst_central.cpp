@@ -18,6 +18,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <ctime>
+
 using namespace synchronise;
 using namespace synctest;
 
@@ -28,6 +30,8 @@ class TestCentralServer : public QObject
 private Q_SLOTS:
     void centralTimeRoundTrip_data();
     void centralTimeRoundTrip();
+    void editTimesCompareInUtc_data();
+    void editTimesCompareInUtc();
     void centralColumnsMatchTheLocalTables_data();
     void centralColumnsMatchTheLocalTables();
     void sharedLoginReadsOnlyTheCatalogue_data();
@@ -85,6 +89,44 @@ void TestCentralServer::centralTimeRoundTrip()
     QVERIFY(copiedDown == days); // exact: the registry compares stamps for any difference
 }
 
+void TestCentralServer::editTimesCompareInUtc_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<double>("local");
+    QTest::addColumn<double>("utc");
+    QTest::newRow("no time") << QByteArray("Europe/Berlin") << 0.0 << 0.0;
+    QTest::newRow("Berlin in summer")
+        << QByteArray("Europe/Berlin") << day(2026, 7, 1, 12) << day(2026, 7, 1, 10);
+    QTest::newRow("Berlin in winter")
+        << QByteArray("Europe/Berlin") << day(2026, 1, 15, 12) << day(2026, 1, 15, 11);
+    QTest::newRow("Sydney, the day before in UTC")
+        << QByteArray("Australia/Sydney") << day(2026, 1, 15, 9, 30, 0, 125)
+        << day(2026, 1, 14, 22, 30, 0, 125);
+    QTest::newRow("UTC") << QByteArray("UTC") << day(2026, 3, 29, 2, 30) << day(2026, 3, 29, 2, 30);
+}
+
+// The edit times of computers in different time zones are compared in UTC, and a central
+// edit time comes back as the local time it was.
+void TestCentralServer::editTimesCompareInUtc()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(double, local);
+    QFETCH(double, utc);
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray kept = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const double toUtc = fnUtcEditTime(local);
+    const double back = fnLocalEditTime(utc);
+    if (wasSet)
+        qputenv("TZ", kept);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QCOMPARE(fnCentralTime(toUtc), fnCentralTime(utc));
+    QCOMPARE(fnCentralTime(back), fnCentralTime(local));
+}
+
 void TestCentralServer::centralColumnsMatchTheLocalTables_data()
 {
     QTest::addColumn<QString>("table");
@@ -100,17 +142,18 @@ void TestCentralServer::centralColumnsMatchTheLocalTables_data()
         << "tblLocationRegion" << QStringList{"Location_Seq", "Region_Seq"} << QStringList();
     QTest::newRow("tblRegion") << "tblRegion"
                                << QStringList{"Region_Private", "Region_Publish",
-                                              "Region_Published"}
+                                              "Region_Published", "Region_Withdrawn_ID"}
                                << QStringList();
     QTest::newRow("tblLocation") << "tblLocation"
-                                 << QStringList{"Location_Private", "Location_Publish",
+                                 << QStringList{"Location_Private",   "Location_Publish",
                                                 "Location_Published", "Location_Stars",
-                                                "Location_Votes"}
+                                                "Location_Votes",     "Location_Withdrawn_ID"}
                                  << QStringList();
     QTest::newRow("tblDiverQualification")
-        << "tblDiverQualification" << QStringList() << QStringList{"Diver_ID"};
+        << "tblDiverQualification" << QStringList()
+        << QStringList{"Diver_ID", "DiverQualification_Revision", "DiverQualification_Deleted"};
     QTest::newRow("tblLog") << "tblLog" << QStringList{"Log_Seq", "Diver_Seq", "Log_Hangman"}
-                            << QStringList{"Log_Origin_Key", "Log_Origin_Seq"};
+                            << QStringList{"Log_Edited_UTC", "Log_Written_By"};
 }
 
 // The central tables carry the local columns by name, so that rows travel column by column.
@@ -180,23 +223,43 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey_data()
     // %1: the diver's own ID.
     const QString id = QStringLiteral("Diver_ID => %1, Sync_Key => 'not the key'");
     QTest::newRow("update")
-        << "SELECT procDiver_Update(" + id +
-               ", Country_ID => 1, "
+        << "SELECT * FROM procDiver_Update(" + id +
+               ", Base_Revision => 0, Country_ID => 1, "
                "Diver_First_Name => 'x', Diver_Last_Name => 'y', Diver_DOB => "
                "NULL, Diver_Sex => 'M', Diver_Height => 1, Diver_Body_Size => "
                "'', Diver_Foot_Size => 1, Diver_Email => '', "
                "Diver_Special_Needs => '', Diver_First_Dive_Number => 1, "
                "Diver_Previous_BT => 0, Diver_Units => 1, Change_DateTime => NULL)";
-    QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id + ")";
+    QTest::newRow("profile") << "SELECT * FROM procDiver_Profile(" + id + ", Above_Revision => 0)";
+    QTest::newRow("login") << "SELECT * FROM procDiver_Make_Login(" + id +
+                                  ", Creation_Token => 'not the token')";
+    QTest::newRow("login name") << "SELECT * FROM procDiver_Login(" + id + ")";
     QTest::newRow("stamps") << "SELECT * FROM procChange_List(" + id + ")";
     QTest::newRow("stamp") << "SELECT procChange_Insert(Change_Table_Name => 'tblLog', " + id +
                                   ", Change_DateTime => NULL)";
-    QTest::newRow("qualifications") << "SELECT procDiverQualification_Delete(" + id + ")";
-    QTest::newRow("logs") << "SELECT * FROM procLogbook_List(" + id + ", Min_Status => 0)";
+    QTest::newRow("qualifications")
+        << "SELECT * FROM procDiverQualification_List(" + id + ", Above_Revision => 0)";
+    QTest::newRow("add a qualification")
+        << "SELECT * FROM procDiverQualification_Put(" + id +
+               ", DiverQualification_GUID => gen_random_uuid(), Base_Revision => 0, "
+               "Qualification_ID => 1, DiverQualification_Number => 'x', "
+               "DiverQualification_Certificate_Date => NULL, "
+               "DiverQualification_Instructor_Number => NULL, "
+               "DiverQualification_Instructor_Name => NULL, "
+               "DiverQualification_Centre_Number => NULL, DiverQualification_Centre_Name => NULL, "
+               "Change_DateTime => NULL)";
+    QTest::newRow("delete a qualification")
+        << "SELECT procDiverQualification_Delete(" + id +
+               ", DiverQualification_GUID => gen_random_uuid(), Base_Revision => 0, "
+               "Change_DateTime => NULL)";
+    QTest::newRow("logs") << "SELECT * FROM procLogbook_Changes(" + id +
+                                 ", After_Revision => 0, Global_IDs => '')";
+    QTest::newRow("put log") << "SELECT * FROM procLogbook_Put(" + id +
+                                    ", Log_Global_ID => 'g', Base_Revision => 0, Log_Deleted => "
+                                    "true, Force => false, Edited_UTC => NULL)";
     QTest::newRow("delete logs") << "SELECT procLogBook_Delete_All_Logs(" + id + ")";
-    QTest::newRow("reset logs") << "SELECT procLogbook_Reset_Synch_Status(" + id + ", Status => 1)";
-    QTest::newRow("empty key") << "SELECT procDiverQualification_Delete(Diver_ID => %1, "
-                                  "Sync_Key => '')";
+    QTest::newRow("empty key") << "SELECT * FROM procDiverQualification_List(Diver_ID => %1, "
+                                  "Sync_Key => '', Above_Revision => 0)";
 }
 
 // Every function about one diver refuses a caller without that diver's key, and the
@@ -228,7 +291,8 @@ void TestCentralServer::diverFunctionsRefuseAWrongKey()
 }
 
 // A local dive row goes up column by column as named parameters; sending it twice keeps one
-// central copy, and it comes back with the same stamp.
+// central copy, it comes back with the same stamp, and a change and a deletion based on the
+// revision it came back with are no conflicts.
 void TestCentralServer::diveLogFunctionsTakeALocalRow()
 {
     TestDatabase db;
@@ -256,15 +320,21 @@ void TestCentralServer::diveLogFunctionsTakeALocalRow()
     log.remove(QStringLiteral("Log_Hangman"));
     log.remove(QStringLiteral("Log_ID"));
 
+    log.insert(QStringLiteral("Base_Revision"), 0);
+    log.insert(QStringLiteral("Log_Deleted"), false);
+    log.insert(QStringLiteral("Force"), false);
+    log.insert(QStringLiteral("Edited_UTC"), QVariant());
+
     QVERIFY(fnOpenRemoteConnection(server.sharedString()));
     TRemoteProcedures procedures;
     procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
-    const int logId =
-        procedures.call(QStringLiteral("procLogbook_Insert"), log, TUndeclared::Skip).returnValue;
+    const auto put = [&] {
+        return procedures.call(QStringLiteral("procLogbook_Put"), log, TUndeclared::Skip)
+            .returnValue;
+    };
+    const int logId = put();
     QVERIFY(logId > 0);
-    QCOMPARE(
-        procedures.call(QStringLiteral("procLogbook_Insert"), log, TUndeclared::Skip).returnValue,
-        logId);
+    QCOMPARE(put(), logId);
     QCOMPARE(server
                  .adminValue(QStringLiteral("SELECT COUNT(*) || ' ' || min(Log_Date) || ' ' || "
                                             "min(Log_Dive_Time_In) || ' ' || min(Log_Depth) || "
@@ -273,23 +343,33 @@ void TestCentralServer::diveLogFunctionsTakeALocalRow()
                  .toString(),
              QStringLiteral("1 2026-05-01 00:00:00 1899-12-30 10:30:00 18.30 true 0"));
 
-    QSqlQuery central = procedures.rows(
-        QStringLiteral("procLogbook_List"),
-        {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Min_Status"), 0}},
-        QStringLiteral("Log_ID, ") + fnCentralTimeSql(QStringLiteral("Change_DateTime")));
+    QSqlQuery central = procedures.rows(QStringLiteral("procLogbook_Changes"),
+                                        {{QStringLiteral("Diver_ID"), diverId},
+                                         {QStringLiteral("After_Revision"), 0},
+                                         {QStringLiteral("Global_IDs"), QString()}},
+                                        QStringLiteral("Log_ID, Log_Revision, ") +
+                                            fnCentralTimeSql(QStringLiteral("Change_DateTime")));
     QVERIFY(central.next());
     QCOMPARE(central.value(0).toInt(), logId);
-    QVERIFY(fnLocalTime(central.value(1)) == changed);
+    const qint64 revision = central.value(1).toLongLong();
+    QVERIFY(fnLocalTime(central.value(2)) == changed);
     central.finish();
 
-    log.insert(QStringLiteral("Log_ID"), logId);
+    log.insert(QStringLiteral("Base_Revision"), revision);
     log.insert(QStringLiteral("Log_Depth"), 20.25);
-    procedures.call(QStringLiteral("procLogbook_Update"), log, TUndeclared::Skip);
+    QCOMPARE(put(), logId);
     QCOMPARE(server.adminValue(QStringLiteral("SELECT Log_Depth FROM tblLog")).toString(),
              QStringLiteral("20.25"));
-    procedures.call(QStringLiteral("procLogbook_Delete"),
-                    {{QStringLiteral("Diver_ID"), diverId}, {QStringLiteral("Log_ID"), logId}});
-    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 0);
+    log.insert(QStringLiteral("Base_Revision"),
+               server.adminValue(QStringLiteral("SELECT Log_Revision FROM tblLog")));
+    log.insert(QStringLiteral("Log_Deleted"), true);
+    put();
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_Sync_Status "
+                                            "<> 3"))
+                 .toInt(),
+             0);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogSetAside")).toInt(), 0);
 }
 
 // A submitted region or dive site waits in the review list; sent again, it replaces its

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace synchronise;
@@ -228,10 +229,12 @@ void TestCentralPrivacy::centralTextsHaveTheLocalWidths()
             if ((column.type != Type::Text && column.type != Type::Memo) ||
                 column.until <= foundation::schema::currentVersion)
                 continue;
+            // A global identity is a uuid centrally, whose text has 36 characters.
             const QVariant central = server.adminValue(
-                QStringLiteral("SELECT coalesce(character_maximum_length, 0) FROM "
-                               "information_schema.columns WHERE table_schema = 'public' AND "
-                               "table_name = lower(:t) AND column_name = lower(:c)"),
+                QStringLiteral("SELECT coalesce(character_maximum_length, CASE data_type WHEN "
+                               "'uuid' THEN 36 END, 0) FROM information_schema.columns WHERE "
+                               "table_schema = 'public' AND table_name = lower(:t) AND "
+                               "column_name = lower(:c)"),
                 {{QStringLiteral("t"), table.name}, {QStringLiteral("c"), column.name}});
             if (central.isNull())
                 continue;
@@ -264,12 +267,11 @@ void TestCentralPrivacy::oversizeTextsAreRefused_data()
         {"procDiver_Insert", "Diver_Special_Needs", memo},
         {"procDiver_Update", "Diver_Body_Size", 20},
         {"procDiver_Update", "Diver_Special_Needs", memo},
-        {"procDiverQualification_Insert", "DiverQualification_Centre_Name", 100},
-        {"procLogbook_Insert", "Log_Observations", memo},
-        {"procLogbook_Insert", "Log_Dive_Centre", 200},
-        {"procLogbook_Insert", "Log_PG_In", 1},
-        {"procLogbook_Update", "Log_Observations", memo},
-        {"procLogbook_Update", "Log_Extras", 250},
+        {"procDiverQualification_Put", "DiverQualification_Centre_Name", 100},
+        {"procLogbook_Put", "Log_Observations", memo},
+        {"procLogbook_Put", "Log_Dive_Centre", 200},
+        {"procLogbook_Put", "Log_PG_In", 1},
+        {"procLogbook_Put", "Log_Extras", 250},
         {"procRegion_New_Insert", "Region_Overview", memo},
         {"procRegion_New_Insert", "Region_Name", 250},
         {"procRegion_New_Insert", "Region_Author_Email", 100},
@@ -317,6 +319,8 @@ void TestCentralPrivacy::oversizeTextsAreRefused()
             QVariant value; // empty
             if (declared.name == parameter.toLower())
                 value = QString(length, QLatin1Char('x'));
+            else if (declared.name == QLatin1String("log_global_id"))
+                value = QStringLiteral("g");
             else if (declared.name.endsWith(QLatin1String("_id")) &&
                      !declared.name.startsWith(QLatin1String("log")))
                 value = declared.name.contains(QLatin1String("author")) ||
@@ -325,7 +329,15 @@ void TestCentralPrivacy::oversizeTextsAreRefused()
                             : 1;
             params.insert(declared.name, value);
         }
-        return failureOf([&] { procedures.call(function, params); });
+        // A dive log the server refuses is answered, so the other logs of a run still go.
+        QString answer;
+        const QString failure = failureOf([&] {
+            QSqlQuery row = procedures.rows(function, params);
+            const int outcome = row.record().indexOf(QStringLiteral("put_outcome"));
+            if (outcome >= 0 && row.next())
+                answer = row.value(outcome).toString();
+        });
+        return failure.isEmpty() ? answer : failure;
     };
     const QString refused = callWith(width + 1);
     QVERIFY2(refused.contains(
@@ -417,6 +429,7 @@ void TestCentralPrivacy::diverCreationIsLimitedPerAddress()
             if (!declared.output)
                 params.insert(declared.name, QVariant());
         params.insert(QStringLiteral("diver_last_name"), QStringLiteral("Diver %1").arg(n));
+        params.insert(QStringLiteral("creation_token"), QStringLiteral("token %1").arg(n, 32));
         return failureOf([&] { procedures.call(QStringLiteral("procDiver_Insert"), params); });
     };
     for (int n = 1; n <= 5; ++n)
@@ -424,6 +437,8 @@ void TestCentralPrivacy::diverCreationIsLimitedPerAddress()
     const QString refused = create(6);
     QVERIFY2(refused.contains(QLatin1String("at most 5 new divers an hour from one address")),
              qPrintable(refused));
+    // A creation asked for again with its token makes nothing and counts nothing.
+    QCOMPARE(create(5), QString());
     subCloseRemoteConnection();
 
     TestDatabase db;

@@ -467,8 +467,7 @@ void TestLogins::secondInstallationIsToldHowLongToWait()
     QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
     const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
     const QString user = local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString();
-    const QString right =
-        storedWebPassword();
+    const QString right = storedWebPassword();
     forgetIdentity();
     const auto attempt = [&](const QString &tried) {
         Run run(db);
@@ -547,8 +546,12 @@ void TestLogins::passwordChangeMaySignOutInstallations()
     claim.finish();
     QVERIFY(keyIsValid(shared, diver, claimedKey));
     central.adminExec(QStringLiteral("INSERT INTO tblLog (Diver_ID, Log_Dive_Number, "
-                                     "Log_Origin_Key, Log_Origin_Seq) SELECT Diver_ID, 1, "
-                                     "SyncKey_ID, 1 FROM tblSyncKey WHERE SyncKey_By_Password"));
+                                     "Log_Written_By) SELECT Diver_ID, 1, SyncKey_ID FROM "
+                                     "tblSyncKey WHERE SyncKey_By_Password"));
+    // The creation an installation could ask for again holds the password it was made with.
+    central.adminExec(QStringLiteral("INSERT INTO tblDiverCreationToken VALUES (:d, 'h', 'k', "
+                                     "'p')"),
+                      {{QStringLiteral("d"), diver}});
 
     const QString token = fixture.signIn(QStringLiteral("alex"));
     const QString form = QString::fromUtf8(fixture.get(token, QStringLiteral("/password")).body);
@@ -569,6 +572,7 @@ void TestLogins::passwordChangeMaySignOutInstallations()
     QVERIFY(keyIsValid(shared, diver, firstKey));
     QCOMPARE(keyIsValid(shared, diver, claimedKey), !signOut);
     QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), 1);
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblDiverCreationToken")), 0);
     QCOMPARE(fixture.store()
                  .login(QStringLiteral("alex"), QStringLiteral("Coral-Garden-77"), address(1))
                  .result,

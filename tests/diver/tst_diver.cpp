@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
+#include <QUuid>
 
 using diver::TfrmCourse;
 using diver::TfrmDiver;
@@ -699,14 +700,16 @@ void TestDiver::newQualificationIsSavedWithItsStamp()
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QSqlQuery row = foundation::fnLocalRows(
         "SELECT DiverQualification_Certificate_Date, DiverQualification_Instructor_Name, "
-        "DiverQualification_Number, Change_DateTime FROM tblDiverQualification "
-        "WHERE Qualification_ID = 904");
+        "DiverQualification_Number, Change_DateTime, DiverQualification_GUID "
+        "FROM tblDiverQualification WHERE Qualification_ID = 904");
     QVERIFY(row.next());
     QCOMPARE(daytime::toDate(row.value(0).toDouble()), QDate(2024, 4, 20));
     QCOMPARE(row.value(1).toString(), instructor);
     QCOMPARE(row.value(2).toString(), QStringLiteral("A-0042"));
     QVERIFY(row.value(3).toDouble() >= before);
     QCOMPARE(registryStamp("tblDiverQualification"), row.value(3).toDouble());
+    // A global identity made where the qualification is first written.
+    QVERIFY(!QUuid::fromString(row.value(4).toString()).isNull());
     QCOMPARE(window.txtInstructor_Number->maxLength(), 50);
 }
 
@@ -771,6 +774,8 @@ void TestDiver::existingQualificationChangesOnlyItsDetails()
     Logbook logbook;
     addTestOrganisation();
     holdQualification(903, QDate(2020, 1, 1));
+    Logbook::run("UPDATE tblDiverQualification SET DiverQualification_GUID = "
+                 "'6f1c2a9e-0000-4000-8000-000000000903'");
     TfrmCourse window(logbook.db.context, false, 903);
     QVERIFY(!window.cboOrganisation->isVisibleTo(&window));
     QVERIFY(!window.cboQualification->isVisibleTo(&window));
@@ -780,10 +785,12 @@ void TestDiver::existingQualificationChangesOnlyItsDetails()
     QCOMPARE(window.txtCertificate_Date->date(), QDate(2020, 1, 1));
     QTest::keyClicks(window.txtCentre_Name, "Blue Hole Divers");
     window.cmdOKClick();
+    // The qualification keeps the identity the internet logbook knows it by.
     QCOMPARE(scalar("SELECT group_concat(Qualification_ID || ':' || "
-                    "DiverQualification_Centre_Name) FROM tblDiverQualification")
+                    "DiverQualification_Centre_Name || ':' || DiverQualification_GUID) FROM "
+                    "tblDiverQualification")
                  .toString(),
-             QStringLiteral("903:Blue Hole Divers"));
+             QStringLiteral("903:Blue Hole Divers:6f1c2a9e-0000-4000-8000-000000000903"));
 }
 
 void TestDiver::qualificationCancelDiscards_data()

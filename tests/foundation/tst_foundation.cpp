@@ -492,8 +492,11 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY(q.exec("ALTER TABLE tblDiverQualification DROP COLUMN Change_DateTime"));
+        QVERIFY(q.exec("ALTER TABLE tblDiverQualification DROP COLUMN DiverQualification_GUID"));
+        QVERIFY(q.exec("DROP TABLE tblSyncBase"));
+        QVERIFY(q.exec("ALTER TABLE tblDiver DROP COLUMN Diver_Creation_Token"));
         QVERIFY(q.exec("INSERT INTO tblDiverQualification (Qualification_ID, "
-                       "DiverQualification_Number) VALUES (7, 'C-1')"));
+                       "DiverQualification_Number) VALUES (7, 'C-1'), (8, 'C-2')"));
     }
     QSqlDatabase::removeDatabase("early");
     foundation::DatabaseSettings settings = t.defaultSettings();
@@ -502,8 +505,18 @@ void TestFoundation::upgradeAddsColumnsThatCameLaterInTheVersion()
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(foundation::localConnection));
     QVERIFY(columnsOf(db, QStringLiteral("tblDiverQualification"))
                 .contains(QStringLiteral("Change_DateTime")));
-    QCOMPARE(scalar("SELECT DiverQualification_Number FROM tblDiverQualification").toString(),
-             QStringLiteral("C-1"));
+    QVERIFY(
+        columnsOf(db, QStringLiteral("tblDiver")).contains(QStringLiteral("Diver_Creation_Token")));
+    QCOMPARE(scalar("SELECT group_concat(DiverQualification_Number) FROM tblDiverQualification")
+                 .toString(),
+             QStringLiteral("C-1,C-2"));
+    // Each qualification has a global identity of its own, and the exchange state its table.
+    QCOMPARE(scalar("SELECT COUNT(DISTINCT DiverQualification_GUID) FROM tblDiverQualification "
+                    "WHERE length(DiverQualification_GUID) = 36")
+                 .toInt(),
+             2);
+    QCOMPARE(columnsOf(db, QStringLiteral("tblSyncBase")),
+             definedColumns(QStringLiteral("tblSyncBase"), currentVersion));
     QVERIFY(t.dialogs.shown().isEmpty());
 }
 

@@ -90,6 +90,32 @@ void CuttingProxy::arm(qint64 budget, Fault fault)
     m_cut = false;
     m_fault = fault;
     m_budget = budget;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messageCut = {};
+}
+
+void CuttingProxy::armAt(const QByteArray &pattern, Moment moment)
+{
+    arm(-1);
+    m_awaitingAnswer = false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messageCut = {pattern.toLower(), moment};
+}
+
+// Whether the message chunk read from one end (0 the client, 1 the server) is where a cut
+// armed at a message falls; nothing of it is then passed on.
+bool CuttingProxy::cutsHere(const MessageCut &at, int from, const char *data, qint64 size)
+{
+    if (at.pattern.isEmpty())
+        return false;
+    if (m_cut || from == 1)
+        return m_cut || m_awaitingAnswer;
+    if (!QByteArray::fromRawData(data, size).toLower().contains(at.pattern))
+        return false;
+    if (at.moment == Moment::Before)
+        return true;
+    m_awaitingAnswer = true;
+    return false;
 }
 
 void CuttingProxy::closeConnections()
@@ -139,6 +165,11 @@ void CuttingProxy::pump(int client)
         ::close(client);
         return;
     }
+    MessageCut at;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        at = m_messageCut;
+    }
     pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     char buffer[16384];
     bool open = true;
@@ -153,7 +184,7 @@ void CuttingProxy::pump(int client)
                 open = false;
                 break;
             }
-            qint64 passing = received;
+            qint64 passing = cutsHere(at, from, buffer, received) ? 0 : received;
             const qint64 budget = m_budget;
             if (budget >= 0)
                 passing = std::min<qint64>(passing, std::max<qint64>(0, budget - m_forwarded));
@@ -173,7 +204,12 @@ void CuttingProxy::pump(int client)
     ::close(server);
 }
 
-void ignoreDroppedConnectionWarnings()
+int fnServerPort(const QString &connectionString)
+{
+    return synchronise::fnConnectionParts(connectionString).value(QStringLiteral("port")).toInt();
+}
+
+void subIgnoreCutConnectionWarnings()
 {
     static QtMessageHandler kept = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(

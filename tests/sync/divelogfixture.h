@@ -102,7 +102,7 @@ inline int diverId()
     return local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
 }
 
-// A dive the diver added on the web site (status 1), as the central side stores it.
+// A dive the diver added on the web site, as the central side stores it.
 inline int addCentralDive(TestCentral &server, const QString &tag, double date,
                           const QString &timeIn, const QString &country = QString(),
                           const QString &region = QString(), const QString &location = QString())
@@ -114,7 +114,7 @@ inline int addCentralDive(TestCentral &server, const QString &tag, double date,
                 "Log_Depth, Log_Buddy, Log_Country, Log_Region, Log_Location, Log_Observations, "
                 "Log_Night, Log_Sync_Status, Change_DateTime) VALUES (:diver, CAST(:date AS "
                 "timestamp), CAST(:timeIn AS timestamp), 35, 12.25, 'Web', :country, :region, "
-                ":location, :tag, false, 1, localtimestamp) RETURNING Log_ID"),
+                ":location, :tag, false, 0, localtimestamp) RETURNING Log_ID"),
             {{QStringLiteral("diver"), diverId()},
              {QStringLiteral("date"), fnCentralTime(date)},
              {QStringLiteral("timeIn"), timeIn},
@@ -125,16 +125,20 @@ inline int addCentralDive(TestCentral &server, const QString &tag, double date,
         .toInt();
 }
 
-// A change (status 2) or deletion (status 3) made on the web site at `stamp`.
+// A change (status 2) or deletion (status 3) made on the web site at `stamp` (local time).
 inline void changeCentralDive(TestCentral &server, const QString &tag, int status,
                               const QString &buddy, double stamp)
 {
-    server.adminExec(QStringLiteral("UPDATE tblLog SET Log_Sync_Status = :status, Log_Buddy = "
-                                    ":buddy, Change_DateTime = CAST(:stamp AS timestamp) WHERE "
+    server.adminExec(QStringLiteral("UPDATE tblLog SET Log_Sync_Status = :status / 3 * 3, Log_Buddy = "
+                                    ":buddy, Change_DateTime = CAST(:stamp AS timestamp), "
+                                    "Log_Revision = nextval('seqLogRevision'), Log_Edited_UTC = "
+                                    "CAST(:utc AS timestamptz), Log_Written_By = NULL WHERE "
                                     "Log_Observations = :tag"),
                      {{QStringLiteral("status"), status},
                       {QStringLiteral("buddy"), buddy},
                       {QStringLiteral("stamp"), fnCentralTime(stamp)},
+                      {QStringLiteral("utc"),
+                       platform::daytime::toDateTime(stamp).toUTC().toString(Qt::ISODateWithMs)},
                       {QStringLiteral("tag"), tag}});
 }
 
@@ -183,7 +187,7 @@ inline QString centralDives(TestCentral &server)
                 "coalesce(to_char(Log_Depth, 'FM9999990.00'), ''), coalesce(Log_Buddy, ''), "
                 "coalesce(Log_Country, ''), coalesce(Log_Region, ''), coalesce(Log_Location, ''), "
                 "coalesce(Log_Observations, ''), Log_Night::int, Log_Sync_Status), E'\\n' ORDER "
-                "BY Log_ID), '') FROM tblLog WHERE Diver_ID = :diver")
+                "BY Log_ID), '') FROM tblLog WHERE Diver_ID = :diver AND Log_Sync_Status <> 3")
                 .arg(fnCentralTimeSql(QStringLiteral("Log_Date")),
                      fnCentralTimeSql(QStringLiteral("Log_Dive_Time_In"))),
             {{QStringLiteral("diver"), diverId()}})
@@ -207,7 +211,8 @@ inline QStringList centralTags(TestCentral &server)
     const QString joined =
         server
             .adminValue(QStringLiteral("SELECT string_agg(Log_Observations, ',' ORDER BY "
-                                       "Log_Observations) FROM tblLog WHERE Diver_ID = :diver"),
+                                       "Log_Observations) FROM tblLog WHERE Diver_ID = :diver AND "
+                                       "Log_Sync_Status <> 3"),
                         {{QStringLiteral("diver"), diverId()}})
             .toString();
     return joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));

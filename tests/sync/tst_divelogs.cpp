@@ -1,4 +1,4 @@
-#include "divelogfixture.h"
+#include "household.h"
 
 #include "foundation/queries.h"
 #include "platform/dberror.h"
@@ -15,15 +15,19 @@ class TestDiveLogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void repeatedInsertReturnsTheFirstLogId();
+    void installationsOfOneDiverConverge();
+    void deletionBeatsAChangeOnAnotherInstallation();
+    void restoredBackupOverwritesNothing();
+    void unsentDivesOfAnOlderLogbookGoUp();
+    void changesTravelWhateverTheClocks();
     void conflicts_data();
     void conflicts();
     void timeInArrivesAsTimeOfDay();
     void placesNamedByCentralLogs();
     void renumberedLogsGoUpInTheSameRun();
-    void rebuildGivesEveryLogANewId();
+    void rebuildKeepsEveryDivesIdentity();
     void recoverMakesTheLogbookTheCentralOne();
-    void failedStepIsRepeatedByTheNextRun();
+    void refusedDiveNeverBlocksTheOthers();
     void insertWhoseLogIdWasLostIsNotDoubled();
 };
 
@@ -73,41 +77,143 @@ void verifyInStep(TestCentral &server)
 
 } // namespace
 
-void TestDiveLogs::repeatedInsertReturnsTheFirstLogId()
+// Two installations and the web site: each side's additions, changes and deletions reach
+// every side, and dive numbers stay single.
+void TestDiveLogs::installationsOfOneDiverConverge()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Household home(server);
+    home.at(0, [](TestDatabase &) {
+        for (const char *tag : {"A1", "A2", "A3"})
+            addLocalDive(QLatin1String(tag), day1 + tag[1] - '0', morning);
+    });
+    home.at(1, [](TestDatabase &) { addLocalDive(QStringLiteral("B1"), day3 + 1, morning); });
+    home.at(1, [&](TestDatabase &) {
+        addCentralDive(server, QStringLiteral("W1"), day3 + 2,
+                       QStringLiteral("1899-12-30T10:00:00"));
+    });
+    for (int round = 0; round < 2; ++round)
+        for (int n : {0, 1})
+            QCOMPARE(home.sync(n), TRunOutcome::Completed);
+    const QStringList all{"A1", "A2", "A3", "B1", "W1"};
+    QString first;
+    for (int n : {0, 1})
+        home.at(n, [&](TestDatabase &) {
+            QCOMPARE(centralTags(server), all);
+            QCOMPARE(localTags(), all);
+            verifyInStep(server);
+            if (n == 0)
+                first = localDives();
+            else
+                QCOMPARE(localDives(), first);
+        });
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT COUNT(DISTINCT Log_Dive_Number) FROM tblLog "
+                                            "WHERE Log_Sync_Status <> 3"))
+                 .toInt(),
+             all.size());
+}
+
+// A deletes a dive that B has changed meanwhile: the deletion wins everywhere, B's version
+// is set aside and shown, and B's later dives still go up.
+void TestDiveLogs::deletionBeatsAChangeOnAnotherInstallation()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Household home(server);
+    home.at(0, [](TestDatabase &) { addLocalDive(QStringLiteral("D"), day1, morning); });
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+    QCOMPARE(home.sync(1), TRunOutcome::Completed);
+    home.at(0, [](TestDatabase &) { deleteLocalDive(QStringLiteral("D")); });
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+    home.at(1, [](TestDatabase &) {
+        editLocalDive(QStringLiteral("D"), QStringLiteral("Kim"));
+        addLocalDive(QStringLiteral("N"), day2, morning);
+    });
+    RecordedView seen;
+    QCOMPARE(home.sync(1, QString(), &seen), TRunOutcome::Completed);
+    QVERIFY2(seen.lines.join(QLatin1Char('\n')).contains(QStringLiteral("was deleted elsewhere")),
+             qPrintable(seen.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+    for (int n : {0, 1})
+        home.at(n, [&](TestDatabase &) {
+            QCOMPARE(centralTags(server), QStringList{QStringLiteral("N")});
+            QCOMPARE(localTags(), QStringList{QStringLiteral("N")});
+            verifyInStep(server);
+        });
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT Log_Values->>'log_buddy' || '/' || "
+                                            "Set_Aside_Reason FROM tblLogSetAside"))
+                 .toString(),
+             QStringLiteral("Kim/deleted"));
+}
+
+// A logbook put back from a backup reuses the local keys of dives made since; a new dive
+// made then overwrites nothing, and the dives made after the backup come back down.
+void TestDiveLogs::restoredBackupOverwritesNothing()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Household home(server);
+    home.at(0, [](TestDatabase &) { addLocalDive(QStringLiteral("X"), day1, morning); });
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+    const QString saved = home.backup(0, QStringLiteral("backup.db"));
+    home.at(0, [](TestDatabase &) { addLocalDive(QStringLiteral("Y"), day2, morning); });
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+    home.restore(0, saved);
+    home.at(0, [](TestDatabase &) { addLocalDive(QStringLiteral("Z"), day3, morning); });
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+    home.at(0, [&](TestDatabase &) {
+        QCOMPARE(centralTags(server), (QStringList{"X", "Y", "Z"}));
+        QCOMPARE(localTags(), (QStringList{"X", "Y", "Z"}));
+        verifyInStep(server);
+    });
+}
+
+// Dives of an older logbook that say "in step" but were never sent go up.
+void TestDiveLogs::unsentDivesOfAnOlderLogbookGoUp()
 {
     TestDatabase db;
     TestCentral server;
     REQUIRE_CENTRAL(server);
     synchronisedLogbook(db, server, {});
-    QVERIFY(fnOpenRemoteConnection(server.sharedString()));
-    TRemoteProcedures procedures;
-    procedures.setSyncKey(fnStoredSyncKey(fnLocalDiver()));
-    const auto insert = [&](int seq, const QString &buddy) {
-        QVariantMap params;
-        for (const TParameter &parameter :
-             procedures.parameters(QStringLiteral("procLogbook_Insert")))
-            if (!parameter.output && parameter.name != QLatin1String("sync_key"))
-                params.insert(parameter.name, parameter.type == QLatin1String("boolean")
-                                                  ? QVariant(false)
-                                                  : QVariant());
-        params.insert(QStringLiteral("diver_id"), diverId());
-        params.insert(QStringLiteral("log_seq"), seq);
-        params.insert(QStringLiteral("log_buddy"), buddy);
-        params.insert(QStringLiteral("log_sync_status"), 1);
-        return procedures.call(QStringLiteral("procLogbook_Insert"), params).returnValue;
-    };
-    const int first = insert(7, QStringLiteral("Ann"));
-    QVERIFY(first > 0);
-    QCOMPARE(insert(7, QStringLiteral("Bea")), first);
-    QCOMPARE(server
-                 .adminValue(QStringLiteral("SELECT COUNT(*) || Log_Buddy FROM tblLog GROUP BY "
-                                            "Log_Buddy"))
-                 .toString(),
-             QStringLiteral("1Bea"));
-    const int other = insert(8, QStringLiteral("Cid"));
-    QVERIFY(other != first);
-    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 2);
-    subCloseRemoteConnection();
+    addLocalDive(QStringLiteral("Old"), day1, morning);
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblLog SET Log_Sync_Status = 0, Log_ID = 0"));
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(centralTags(server), QStringList{QStringLiteral("Old")});
+    verifyInStep(server);
+}
+
+// The web site and the logbook change different dives within the same second, the logbook's
+// clock hours off: both changes travel, on the first run and with nothing left for a second.
+void TestDiveLogs::changesTravelWhateverTheClocks()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {QStringLiteral("A"), QStringLiteral("B")});
+    const double now = platform::daytime::now();
+    editLocalDive(QStringLiteral("A"), QStringLiteral("Local"));
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblLog SET Change_DateTime = :hoursAgo WHERE "
+                                           "Log_Observations = 'A'"),
+                            {{QStringLiteral("hoursAgo"), now - 5.0 / 24}});
+    changeCentralDive(server, QStringLiteral("B"), 2, QStringLiteral("Web"), now - 9.0 / 24);
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(centralBuddy(server, QStringLiteral("A")), QStringLiteral("Local"));
+    QCOMPARE(localText(QStringLiteral("SELECT Log_Buddy FROM tblLog WHERE Log_Observations = :tag"),
+                       QStringLiteral("B")),
+             QStringLiteral("Web"));
+    verifyInStep(server);
+    const qint64 revisions =
+        server.adminValue(QStringLiteral("SELECT MAX(Log_Revision) FROM tblLog")).toLongLong();
+    LogRun again(db);
+    QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT MAX(Log_Revision) FROM tblLog")).toLongLong(),
+             revisions);
+    verifyInStep(server);
 }
 
 void TestDiveLogs::conflicts_data()
@@ -313,15 +419,17 @@ void TestDiveLogs::renumberedLogsGoUpInTheSameRun()
     verifyInStep(server);
 }
 
-void TestDiveLogs::rebuildGivesEveryLogANewId()
+void TestDiveLogs::rebuildKeepsEveryDivesIdentity()
 {
     TestDatabase db;
     TestCentral server;
     REQUIRE_CENTRAL(server);
     synchronisedLogbook(db, server,
                         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    const QString oldIds =
-        local(QStringLiteral("SELECT group_concat(Log_ID) FROM tblLog")).toString();
+    const QString identities = QStringLiteral(
+        "SELECT group_concat(Log_Global_ID) FROM (SELECT Log_Global_ID FROM tblLog WHERE "
+        "Log_Observations IN ('A', 'C') ORDER BY Log_Observations)");
+    const QString before = local(identities).toString();
     deleteLocalDive(QStringLiteral("B"));
     addLocalDive(QStringLiteral("D"), day3, morning);
     addCentralDive(server, QStringLiteral("W"), day2, QStringLiteral("1899-12-30T10:00:00"));
@@ -330,10 +438,13 @@ void TestDiveLogs::rebuildGivesEveryLogANewId()
     QCOMPARE(run.go(server.sharedString(), TSyncMode::Rebuild), TRunOutcome::Completed);
     QCOMPARE(localTags(), (QStringList{"A", "C", "D"}));
     QCOMPARE(centralTags(server), localTags());
-    const QStringList old = oldIds.split(QLatin1Char(','));
-    QSqlQuery ids = foundation::fnLocalRows(QStringLiteral("SELECT Log_ID FROM tblLog"));
-    while (ids.next())
-        QVERIFY2(!old.contains(ids.value(0).toString()), qPrintable(ids.value(0).toString()));
+    QCOMPARE(local(identities).toString(), before);
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT string_agg(Log_Global_ID, ',' ORDER BY "
+                                            "Log_Observations) FROM tblLog WHERE "
+                                            "Log_Observations IN ('A', 'C')"))
+                 .toString(),
+             before);
     verifyInStep(server);
     QVERIFY(!db.context.synchronising);
 }
@@ -343,9 +454,12 @@ void TestDiveLogs::recoverMakesTheLogbookTheCentralOne()
     TestDatabase db;
     TestCentral server;
     REQUIRE_CENTRAL(server);
-    synchronisedLogbook(db, server, {QStringLiteral("A"), QStringLiteral("B")});
+    synchronisedLogbook(db, server,
+                        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     editLocalDive(QStringLiteral("A"), QStringLiteral("Local"));
     addLocalDive(QStringLiteral("L"), day3, morning);
+    // Deleted on the web and not yet taken in: recover leaves it deleted.
+    changeCentralDive(server, QStringLiteral("C"), 3, QStringLiteral("Sam"), day3);
     addCentralDive(server, QStringLiteral("W"), day3 + 2, QStringLiteral("1899-12-30T10:00:00"));
 
     const double before = platform::daytime::now();
@@ -365,9 +479,9 @@ void TestDiveLogs::recoverMakesTheLogbookTheCentralOne()
     QVERIFY(!db.context.synchronising);
 }
 
-// A dive the server refuses stops the step; the flag is clear, the dives already sent stay
-// sent, and the next run, with nothing stamped since, finishes the step.
-void TestDiveLogs::failedStepIsRepeatedByTheNextRun()
+// A dive the server refuses is reported and the others go; the next run, once the server
+// takes it, sends it.
+void TestDiveLogs::refusedDiveNeverBlocksTheOthers()
 {
     TestDatabase db;
     TestCentral server;
@@ -381,20 +495,20 @@ void TestDiveLogs::failedStepIsRepeatedByTheNextRun()
     server.adminExec(QStringLiteral("CREATE TRIGGER tstRefuseDive BEFORE INSERT ON tblLog FOR "
                                     "EACH ROW WHEN (NEW.Log_Observations = 'C') EXECUTE "
                                     "FUNCTION tstRefuseDive()"));
-    const double stamp = localStamp(QStringLiteral("tblLog"));
 
-    LogRun failed(db);
-    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
+    LogRun refused(db);
+    QCOMPARE(refused.go(server.sharedString()), TRunOutcome::Completed);
     QVERIFY(!db.context.synchronising);
-    QCOMPARE(localStamp(QStringLiteral("tblLog")), stamp);
-    QCOMPARE(centralTags(server), QStringList{QStringLiteral("A")});
+    QCOMPARE(centralTags(server), (QStringList{"A", "B"}));
+    QVERIFY2(refused.view.lines.join(QLatin1Char('\n')).contains(QStringLiteral("dive refused")),
+             qPrintable(refused.view.lines.join(QLatin1Char('\n'))));
 
     server.adminExec(QStringLiteral("DROP TRIGGER tstRefuseDive ON tblLog"));
     LogRun again(db);
     QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(centralTags(server), (QStringList{"A", "B", "C"}));
     verifyInStep(server);
-    // A completed step leaves both stamps equal, so the next run has nothing to compare.
+    // A completed step leaves both stamps equal.
     QCOMPARE(server
                  .adminValue(QStringLiteral("SELECT %1 FROM tblChange WHERE Change_Table_Name = "
                                             "'tblLog' AND Diver_ID = :diver")
@@ -404,8 +518,9 @@ void TestDiveLogs::failedStepIsRepeatedByTheNextRun()
              fnCentralTime(localStamp(QStringLiteral("tblLog"))).toString());
 }
 
-// The server took the insert but the new Log_ID never reached the local row: the next run
-// sends the dive again and gets the first Log_ID back.
+// The server took the dive but its Log_ID and revision never reached the local row (a cut
+// run): the next run sends it again, changed since, and it is neither doubled nor counted
+// as a conflict with itself.
 void TestDiveLogs::insertWhoseLogIdWasLostIsNotDoubled()
 {
     TestDatabase db;
@@ -414,8 +529,8 @@ void TestDiveLogs::insertWhoseLogIdWasLostIsNotDoubled()
     synchronisedLogbook(db, server, {QStringLiteral("A"), QStringLiteral("B")});
     const QString idOfB =
         local(QStringLiteral("SELECT Log_ID FROM tblLog WHERE Log_Observations = 'B'")).toString();
-    foundation::fnLocalRows(QStringLiteral("UPDATE tblLog SET Log_ID = 0, Log_Sync_Status = 1 "
-                                           "WHERE Log_Observations = 'B'"));
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblLog SET Log_ID = 0, Log_Revision = 0, "
+                                           "Log_Sync_Status = 1 WHERE Log_Observations = 'B'"));
     editLocalDive(QStringLiteral("B"), QStringLiteral("Kim"));
 
     LogRun run(db);
@@ -425,6 +540,7 @@ void TestDiveLogs::insertWhoseLogIdWasLostIsNotDoubled()
         local(QStringLiteral("SELECT Log_ID FROM tblLog WHERE Log_Observations = 'B'")).toString(),
         idOfB);
     QCOMPARE(centralBuddy(server, QStringLiteral("B")), QStringLiteral("Kim"));
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogSetAside")).toInt(), 0);
     verifyInStep(server);
 }
 

@@ -268,7 +268,7 @@ private Q_SLOTS:
 // The cut runs below make the driver complain about the connections the proxy drops.
 void TestPublishing::initTestCase()
 {
-    ignoreDroppedConnectionWarnings();
+    subIgnoreCutConnectionWarnings();
 }
 
 // Marked, submitted once, looked for while under review, accepted, and its ID taken over

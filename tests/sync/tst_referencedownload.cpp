@@ -1,5 +1,4 @@
-#include "syncfixture.h"
-#include "testcentral.h"
+#include "referencefixture.h"
 
 #include "foundation/queries.h"
 #include "platform/clipboard.h"
@@ -19,36 +18,9 @@ using namespace synctest;
 
 namespace {
 
-// The view of a download, keeping every position of the detail gauge.
-class DetailView : public RecordedView
-{
-public:
-    void setDetail(int position, int maximum) override { details.append({position, maximum}); }
-    QVector<QPair<int, int>> details;
-};
-
-using DownloadRun = TransferRun<DetailView>;
-
-void exec(const QStringList &statements)
-{
-    for (const QString &statement : statements)
-        foundation::fnLocalRows(statement);
-}
-
-void adminExec(TestCentral &server, const QStringList &statements)
-{
-    for (const QString &statement : statements)
-        server.adminExec(statement);
-}
-
 qint64 ms(double days)
 {
     return qRound64(days * 86400000.0);
-}
-
-int localInt(const QString &sql)
-{
-    return local(sql).toInt();
 }
 
 // Every value of every dive site, as one text, to see that nothing moved.

@@ -32,13 +32,13 @@ private Q_SLOTS:
     void firstRunCreatesTheIdentity();
     void secondInstallationNeedsTheWebPassword();
     void failedCreationLeavesNoHalfIdentity();
-    void failedQualificationUploadKeepsTheCentralSet();
+    void refusedQualificationIsToldAndTheOthersTravel();
     void undeclaredParameterIsAnError();
     void registryMethods_data();
     void registryMethods();
-    void profileUploadNeedsALaterStamp_data();
-    void profileUploadNeedsALaterStamp();
-    void qualificationsReplaceTheCentralSet();
+    void profileTravelsWhenChangedWhateverItsStamp_data();
+    void profileTravelsWhenChangedWhateverItsStamp();
+    void qualificationsTravelOneByOne();
     void failedConnectionStillCountsAsSynchronised();
     void versionGate_data();
     void versionGate();
@@ -131,8 +131,7 @@ void TestSync::secondInstallationNeedsTheWebPassword()
     QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
     const int diverId = local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt();
     const QString user = local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString();
-    const QString password =
-        storedWebPassword();
+    const QString password = storedWebPassword();
 
     // Another computer: the same diver, no identity yet.
     forgetIdentity();
@@ -160,6 +159,7 @@ void TestSync::secondInstallationNeedsTheWebPassword()
     }
     QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), 0);
     QVERIFY(local(QStringLiteral("SELECT Diver_Sync_Key FROM tblDiver")).isNull());
+    QVERIFY(local(QStringLiteral("SELECT Login_Password FROM tblDiver")).isNull());
     QCOMPARE(counts(), before);
 
     Run right(db);
@@ -169,6 +169,12 @@ void TestSync::secondInstallationNeedsTheWebPassword()
     QCOMPARE(local(QStringLiteral("SELECT Diver_ID FROM tblDiver")).toInt(), diverId);
     QCOMPARE(counts(), before);
     QVERIFY(!fnStoredSyncKey(fnLocalDiver()).isEmpty());
+    // The web login is kept as the first installation keeps it, under its user name even
+    // when the diver gave the e-mail address.
+    QCOMPARE(local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString(), user);
+    QCOMPARE(storedWebPassword(), password);
+    QCOMPARE(local(QStringLiteral("SELECT Login_ID FROM tblDiver")).toInt(),
+             server.adminValue(QStringLiteral("SELECT Login_ID FROM tblLogin")).toInt());
 }
 
 // A creation that fails after the diver was made centrally leaves nothing behind on either
@@ -200,8 +206,9 @@ void TestSync::failedCreationLeavesNoHalfIdentity()
     QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogin")).toInt(), 1);
 }
 
-// The central qualifications and their stamp change together or not at all.
-void TestSync::failedQualificationUploadKeepsTheCentralSet()
+// A qualification the internet logbook refuses (its catalogue lacks it) is told and stays
+// as it is; the others go up and the run goes on to its end.
+void TestSync::refusedQualificationIsToldAndTheOthersTravel()
 {
     TestDatabase db;
     nameDiver(db);
@@ -209,32 +216,30 @@ void TestSync::failedQualificationUploadKeepsTheCentralSet()
     REQUIRE_CENTRAL(server);
     foundation::fnLocalRows(QStringLiteral(
         "INSERT INTO tblDiverQualification (Qualification_ID, DiverQualification_Number) "
-        "VALUES (1, 'A1'), (2, 'A2')"));
+        "VALUES (1, 'A1')"));
     Run first(db);
     QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
-    const auto centralSet = [&server] {
-        return server
-            .adminValue(QStringLiteral("SELECT string_agg(DiverQualification_Number, ',' ORDER BY "
-                                       "Qualification_ID) || '@' || (SELECT Change_DateTime FROM "
-                                       "tblChange WHERE Change_Table_Name = "
-                                       "'tblDiverQualification') FROM tblDiverQualification"))
-            .toString();
-    };
-    const QString before = centralSet();
-    QVERIFY(before.startsWith(QStringLiteral("A1,A2@")));
+    const QString centralSet = QStringLiteral(
+        "SELECT string_agg(Qualification_ID || ':' || DiverQualification_Number, ',' ORDER BY "
+        "Qualification_ID) FROM tblDiverQualification");
+    QCOMPARE(server.adminValue(centralSet).toString(), QStringLiteral("1:A1"));
 
-    // The second row names a qualification the internet logbook does not know.
-    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiverQualification SET "
-                                           "DiverQualification_Number = 'B' || Qualification_ID"));
+    server.adminExec(QStringLiteral("DELETE FROM tblQualification WHERE Qualification_ID = 3"));
     foundation::fnLocalRows(
-        QStringLiteral("UPDATE tblDiverQualification SET Qualification_ID = 999999 "
-                       "WHERE Qualification_ID = 2"));
-    foundation::fnLocalRows(
-        QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = Change_DateTime + 1 WHERE "
-                       "Synchronise_Table_Name = 'tblDiverQualification'"));
-    Run failed(db);
-    QVERIFY_THROWS_EXCEPTION(platform::DbError, failed.go(server.sharedString()));
-    QCOMPARE(centralSet(), before);
+        QStringLiteral("UPDATE tblDiverQualification SET DiverQualification_Number = 'B1'"));
+    foundation::fnLocalRows(QStringLiteral("INSERT INTO tblDiverQualification (Qualification_ID, "
+                                           "DiverQualification_Number) VALUES (3, 'C3')"));
+    Run refused(db);
+    QCOMPARE(refused.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(refused.view.notSent(),
+             QStringList{QStringLiteral("Your qualification Adventure Diver was not sent: the "
+                                        "internet logbook refused it (There is no qualification "
+                                        "3.)")});
+    QCOMPARE(server.adminValue(centralSet).toString(), QStringLiteral("1:B1"));
+    QCOMPARE(local(QStringLiteral("SELECT DiverQualification_Number FROM tblDiverQualification "
+                                  "WHERE Qualification_ID = 3"))
+                 .toString(),
+             QStringLiteral("C3"));
 }
 
 void TestSync::undeclaredParameterIsAnError()
@@ -321,21 +326,24 @@ void TestSync::registryMethods()
         QVERIFY(localStamp(QStringLiteral("tblRegion")) == central);
 }
 
-void TestSync::profileUploadNeedsALaterStamp_data()
+void TestSync::profileTravelsWhenChangedWhateverItsStamp_data()
 {
-    QTest::addColumn<int>("laterByMs");
-    QTest::addColumn<bool>("uploaded");
-    QTest::newRow("same") << 0 << false;
-    QTest::newRow("one second later") << 1000 << false;
-    QTest::newRow("just over a second") << 1001 << true;
-    QTest::newRow("a day later") << 86400000 << true;
-    QTest::newRow("earlier") << -5000 << false;
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<double>("stampOffset"); // days from the central edit time
+    QTest::addColumn<QString>("central");
+    QTest::newRow("changed, stamp later") << true << 1.0 << "Alexa";
+    QTest::newRow("changed, same stamp") << true << 0.0 << "Alexa";
+    QTest::newRow("changed, stamp earlier") << true << -1.0 << "Alexa";
+    QTest::newRow("unchanged, stamp later") << false << 1.0 << "Alex";
 }
 
-void TestSync::profileUploadNeedsALaterStamp()
+// The profile goes up when it changed since the last exchange, and only then, whatever its
+// stamps say: clocks never decide whether a change travels.
+void TestSync::profileTravelsWhenChangedWhateverItsStamp()
 {
-    QFETCH(int, laterByMs);
-    QFETCH(bool, uploaded);
+    QFETCH(bool, changed);
+    QFETCH(double, stampOffset);
+    QFETCH(QString, central);
     TestDatabase db;
     nameDiver(db);
     TestCentral server;
@@ -343,76 +351,85 @@ void TestSync::profileUploadNeedsALaterStamp()
     Run first(db);
     QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
 
-    const double central = day(2026, 6, 1, 10);
-    server.adminExec(QStringLiteral("UPDATE tblChange SET Change_DateTime = CAST(:t AS stamp) "
-                                    "WHERE Change_Table_Name = 'tblDiver'"),
-                     {{QStringLiteral("t"), fnCentralTime(central)}});
-    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Diver_First_Name = 'Alexa'"));
+    const double edited = day(2026, 6, 1, 10);
+    server.adminExec(QStringLiteral("UPDATE tblDiver SET Change_DateTime = CAST(:t AS stamp)"),
+                     {{QStringLiteral("t"), fnCentralTime(fnUtcEditTime(edited))}});
+    if (changed)
+        foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Diver_First_Name = 'Alexa'"));
+    foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Change_DateTime = :t"),
+                            {{QStringLiteral("t"), edited + stampOffset}});
     foundation::fnLocalRows(QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = :t WHERE "
                                            "Synchronise_Table_Name = 'tblDiver'"),
-                            {{QStringLiteral("t"), central + laterByMs / 86400000.0}});
+                            {{QStringLiteral("t"), edited + stampOffset}});
 
     Run run(db);
     QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
     QVERIFY(run.view.lines.contains(QStringLiteral("Synchronising Diver Profile... Done!")));
     QCOMPARE(server.adminValue(QStringLiteral("SELECT Diver_First_Name FROM tblDiver")).toString(),
-             uploaded ? QStringLiteral("Alexa") : QStringLiteral("Alex"));
+             central);
+    QCOMPARE(local(QStringLiteral("SELECT Diver_First_Name FROM tblDiver")).toString(), central);
 }
 
-void TestSync::qualificationsReplaceTheCentralSet()
+// Qualifications travel one by one: a local deletion leaves the others and a tombstone
+// centrally, and what another installation adds or deletes comes down.
+void TestSync::qualificationsTravelOneByOne()
 {
     TestDatabase db;
     nameDiver(db);
     TestCentral server;
     REQUIRE_CENTRAL(server);
-    const auto setLocal = [](const QList<int> &ids, double stamp) {
-        foundation::fnLocalRows(QStringLiteral("DELETE FROM tblDiverQualification"));
-        for (int id : ids)
-            foundation::fnLocalRows(
-                QStringLiteral("INSERT INTO tblDiverQualification (Qualification_ID, "
-                               "DiverQualification_Number, DiverQualification_Certificate_Date) "
-                               "VALUES (:id, :n, :d)"),
-                {{QStringLiteral("id"), id},
-                 {QStringLiteral("n"), QStringLiteral("N%1").arg(id)},
-                 {QStringLiteral("d"), day(2020, 5, 17)}});
-        foundation::fnLocalRows(QStringLiteral("UPDATE tblSynchronise SET Change_DateTime = :t "
-                                               "WHERE Synchronise_Table_Name = "
-                                               "'tblDiverQualification'"),
-                                {{QStringLiteral("t"), stamp}});
+    const auto add = [](int id) {
+        foundation::fnLocalRows(
+            QStringLiteral("INSERT INTO tblDiverQualification (Qualification_ID, "
+                           "DiverQualification_Number, DiverQualification_Certificate_Date) "
+                           "VALUES (:id, :n, :d)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("n"), QStringLiteral("N%1").arg(id)},
+             {QStringLiteral("d"), day(2020, 5, 17)}});
     };
     const auto central = [&server] {
         return server
             .adminValue(QStringLiteral("SELECT coalesce(string_agg(concat(Qualification_ID, ':', "
                                        "DiverQualification_Number, ':', "
-                                       "DiverQualification_Certificate_Date), ',' ORDER BY "
+                                       "DiverQualification_Certificate_Date, ':', "
+                                       "DiverQualification_Deleted), ',' ORDER BY "
                                        "Qualification_ID), '') FROM tblDiverQualification"))
             .toString();
     };
+    const auto held = [] {
+        return local(QStringLiteral("SELECT group_concat(Qualification_ID, ',') FROM (SELECT * "
+                                    "FROM tblDiverQualification ORDER BY Qualification_ID)"))
+            .toString();
+    };
 
-    // No central stamp yet: the set goes up whatever the local stamp (empty here).
-    setLocal({1, 2}, 0.0);
+    add(1);
+    add(2);
     Run first(db);
     QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
-    QCOMPARE(central(), QStringLiteral("1:N1:2020-05-17 00:00:00,2:N2:2020-05-17 00:00:00"));
-    const double stamped = localStamp(QStringLiteral("tblDiverQualification"));
-    QVERIFY(stamped > 0);
+    QCOMPARE(central(), QStringLiteral("1:N1:2020-05-17 00:00:00:f,"
+                                       "2:N2:2020-05-17 00:00:00:f"));
 
-    setLocal({3}, stamped + 2.0 / 86400);
+    foundation::fnLocalRows(
+        QStringLiteral("DELETE FROM tblDiverQualification WHERE Qualification_ID = 1"));
+    add(3);
     Run second(db);
     QCOMPARE(second.go(server.sharedString()), TRunOutcome::Completed);
-    QCOMPARE(central(), QStringLiteral("3:N3:2020-05-17 00:00:00"));
+    QCOMPARE(central(), QStringLiteral("1:N1:2020-05-17 00:00:00:t,"
+                                       "2:N2:2020-05-17 00:00:00:f,"
+                                       "3:N3:2020-05-17 00:00:00:f"));
 
-    setLocal({}, stamped + 4.0 / 86400);
-    Run third(db);
-    QCOMPARE(third.go(server.sharedString()), TRunOutcome::Completed);
-    QCOMPARE(central(), QString());
-
-    // Unchanged since: nothing goes up even when the central set differs.
+    // Another installation adds one and deletes one.
     server.adminExec(QStringLiteral("INSERT INTO tblDiverQualification (Diver_ID, "
                                     "Qualification_ID) SELECT Diver_ID, 5 FROM tblDiver"));
-    Run fourth(db);
-    QCOMPARE(fourth.go(server.sharedString()), TRunOutcome::Completed);
-    QCOMPARE(central(), QStringLiteral("5::"));
+    server.adminExec(QStringLiteral("UPDATE tblDiverQualification SET DiverQualification_Deleted "
+                                    "= true, DiverQualification_Revision = "
+                                    "nextval('seqDiverRevision') WHERE Qualification_ID = 2"));
+    Run third(db);
+    QCOMPARE(third.go(server.sharedString()), TRunOutcome::Completed);
+    QCOMPARE(held(), QStringLiteral("3,5"));
+    QCOMPARE(central(), QStringLiteral("1:N1:2020-05-17 00:00:00:t,"
+                                       "2:N2:2020-05-17 00:00:00:t,"
+                                       "3:N3:2020-05-17 00:00:00:f,5:::f"));
 }
 
 void TestSync::failedConnectionStillCountsAsSynchronised()

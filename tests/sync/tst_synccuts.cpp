@@ -52,7 +52,7 @@ QStringList centralBuddies(TestCentral &server)
         server
             .adminValue(QStringLiteral("SELECT string_agg(Log_Observations || '=' || Log_Buddy, "
                                        "',' ORDER BY Log_Observations) FROM tblLog WHERE "
-                                       "Diver_ID = :diver"),
+                                       "Diver_ID = :diver AND Log_Sync_Status <> 3"),
                         {{QStringLiteral("diver"), diverId()}})
             .toString();
     QStringList dives = joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
@@ -109,11 +109,6 @@ Expected prepare(TestDatabase &db, TestCentral &server, TSyncMode mode)
     return {};
 }
 
-int serverPort(const QString &connectionString)
-{
-    return fnConnectionParts(connectionString).value(QStringLiteral("port")).toInt();
-}
-
 // The bytes a whole run of the mode moves, both ways.
 qint64 wholeRunBytes(TSyncMode mode)
 {
@@ -122,7 +117,7 @@ qint64 wholeRunBytes(TSyncMode mode)
     if (!server.ready())
         return 0;
     prepare(db, server, mode);
-    CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+    CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
     proxy.arm(-1);
     LogRun whole(db);
     if (whole.go(proxy.connectionString(server.sharedString()), mode) != TRunOutcome::Completed)
@@ -155,10 +150,9 @@ void checkFinishedByTheNextRun(TestDatabase &db, TestCentral &server, TSyncMode 
 
 } // namespace
 
-// The driver's complaints about the connections the proxy drops are expected here.
 void TestSyncCuts::initTestCase()
 {
-    ignoreDroppedConnectionWarnings();
+    subIgnoreCutConnectionWarnings();
 }
 
 void TestSyncCuts::cutRunsAreFinishedByTheNextRun_data()
@@ -196,7 +190,7 @@ void TestSyncCuts::cutRunsAreFinishedByTheNextRun()
         const QStringList centralBefore = centralBuddies(server);
         const QString where = QStringLiteral("cut after %1 of %2 bytes").arg(budget).arg(runBytes);
         {
-            CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+            CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
             proxy.arm(budget);
             LogRun cut(db);
             try {
@@ -255,7 +249,7 @@ void TestSyncCuts::stalledServerEndsTheRun()
     const Expected expected = prepare(db, server, mode);
     const QStringList localBefore = localBuddies();
     {
-        CuttingProxy proxy(QStringLiteral("127.0.0.1"), serverPort(server.sharedString()));
+        CuttingProxy proxy(QStringLiteral("127.0.0.1"), fnServerPort(server.sharedString()));
         proxy.arm(budget, CuttingProxy::Fault::Stall);
         LogRun stalled(db);
         QElapsedTimer clock;

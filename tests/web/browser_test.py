@@ -249,7 +249,19 @@ class BrowserTest(unittest.TestCase):
         self.shot("dive")
 
         self.open(f"/dive/{self.changed_id}/edit")
+        # The dive changes elsewhere while this page is open: its save is refused, what was
+        # typed stays in the form beside the current version, and saving again saves it.
+        self.central.owner("UPDATE tblLog SET Log_Leader = 'Rita Reef', "
+                           "Log_Revision = nextval('seqLogRevision') WHERE Log_ID = :'id';",
+                           id=self.changed_id)
         self.fill({"Log_Buddy": "Changed on the web", "Log_Depth": "21"})
+        self.submit()
+        page = self.browser.page_source
+        self.assertIn("This dive has been changed elsewhere since this page showed it.", page)
+        self.assertIn("<dd>Rita Reef</dd>", page)
+        self.assertEqual(self.browser.find_element(By.NAME, "Log_Buddy").get_attribute("value"),
+                         "Changed on the web")
+        self.shot("dive-changed-elsewhere")
         self.submit()
         self.assertIn("Changed on the web", self.browser.page_source)
 
@@ -258,8 +270,9 @@ class BrowserTest(unittest.TestCase):
         self.click(self.browser.find_element(By.CSS_SELECTOR, "button.danger"))
         self.assertTrue(self.browser.current_url.endswith("/logbook"))
 
-        self.assertEqual(self.status(self.added_id), "1")
-        self.assertEqual(self.status(self.changed_id), "2")
+        # Live dives stay 0 centrally; a deletion stays as 3 for every installation.
+        self.assertEqual(self.status(self.added_id), "0")
+        self.assertEqual(self.status(self.changed_id), "0")
         self.assertEqual(self.status(self.deleted_id), "3")
         page = self.browser.page_source
         self.assertIn("&lt;script&gt;alert(1)&lt;/script&gt;", page)
@@ -286,7 +299,8 @@ class BrowserTest(unittest.TestCase):
                                          self.changed_id), 21)
         self.assertEqual(self.alex.value("SELECT max(Log_Sync_Status) FROM tblLog"), 0)
         self.assertEqual(self.central.owner("SELECT count(*) FROM tblLog WHERE Diver_ID = :'d' "
-                                            "AND Log_Sync_Status <> 0;", d=self.alex_id), "0")
+                                            "AND Log_Sync_Status NOT IN (0, 3);", d=self.alex_id),
+                         "0")
 
     def test_3_second_diver_cannot_open_the_first_divers_dive(self):
         self.log_in(self.alex_user)

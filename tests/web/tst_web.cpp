@@ -19,31 +19,25 @@ using Params = QMap<QString, QString>;
 
 namespace {
 
-// The fields of a dive that passes every check.
-QMap<QString, QString> goodDive()
-{
-    return {{QStringLiteral("Log_Date"), QStringLiteral("2024-05-31")},
-            {QStringLiteral("Log_Dive_Time_In"), QStringLiteral("09:45")},
-            {QStringLiteral("Log_Bottom_Time"), QStringLiteral("48")},
-            {QStringLiteral("Log_Depth"), QStringLiteral("18.5")},
-            {QStringLiteral("Log_Country"), QStringLiteral("Egypt")},
-            {QStringLiteral("Log_Location"), QStringLiteral("Ras Mohammed")},
-            {QStringLiteral("Log_Buddy"), QStringLiteral("Sam")}};
-}
-
 QVariantList goodValues()
 {
-    return web::DiveForm::fromFields(goodDive()).storeValues();
+    return web::DiveForm::fromFields(fnGoodDive()).storeValues();
 }
 
-// The values of a dive that tell whether a write touched it.
-QString diveState(TestCentral &central, int logId)
+// Adds, changes or deletes a dive through its form, as the page that showed it sends it.
+web::WebResponse postWrite(WebFixture &fixture, const QString &token, const QString &write,
+                           int logId)
 {
-    return central
-        .adminValue(QStringLiteral("SELECT concat_ws('|', Log_Sync_Status, Log_Buddy, "
-                                   "Change_DateTime) FROM tblLog WHERE Log_ID = :id"),
-                    {{QStringLiteral("id"), logId}})
-        .toString();
+    QMap<QString, QString> fields = fnGoodDive();
+    fields.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
+    if (write == QLatin1String("add"))
+        return fixture.post(token, QStringLiteral("/dive/new"), fields);
+    fields.insert(web::revisionField, fixture.revision(logId));
+    if (write == QLatin1String("change"))
+        return fixture.post(token, QStringLiteral("/dive/%1/edit").arg(logId), fields);
+    return fixture.post(token, QStringLiteral("/dive/%1/delete").arg(logId),
+                        {{QStringLiteral("csrf"), fields.value(QStringLiteral("csrf"))},
+                         {web::revisionField, fields.value(web::revisionField)}});
 }
 
 QString logStamp(TestCentral &central, int diverId)
@@ -238,7 +232,7 @@ void TestWeb::diveChecks()
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(QString, problem);
-    QMap<QString, QString> fields = goodDive();
+    QMap<QString, QString> fields = fnGoodDive();
     fields.insert(field, value);
     const QStringList problems = web::DiveForm::fromFields(fields).problems();
     if (problem.isEmpty()) {
@@ -251,7 +245,7 @@ void TestWeb::diveChecks()
 
 void TestWeb::diveValuesForTheStore()
 {
-    QMap<QString, QString> fields = goodDive();
+    QMap<QString, QString> fields = fnGoodDive();
     fields.insert(QStringLiteral("Log_Depth"), QStringLiteral("18,5"));
     fields.insert(QStringLiteral("Log_Buddy"), QStringLiteral("  Sam  "));
     fields.insert(QStringLiteral("Log_Observations"), QStringLiteral("Turtle\r\nShark"));
@@ -388,44 +382,44 @@ void TestWeb::diverReachesOnlyOwnDives()
     const int alex = fixture.addDiver(QStringLiteral("alex"));
     fixture.addDiver(QStringLiteral("bo"));
     const int alexDive = fixture.addDive(alex, 1, 0, QStringLiteral("Sam"));
-    const QString before = diveState(fixture.central(), alexDive);
+    const QString before = fixture.diveState(alexDive);
     const QString bo = fixture.signIn(QStringLiteral("bo"));
     web::WebStore &store = fixture.store();
 
     QVERIFY(!store.log(bo, alexDive));
     QCOMPARE(store.logPage(bo, QStringLiteral("Log_Date"), false, 1, 25).dives, 0);
-    QCOMPARE(thrownKind([&] { store.changeLog(bo, alexDive, goodValues()); }),
+    const qint64 shown = fixture.revision(alexDive).toLongLong();
+    QCOMPARE(thrownKind([&] { store.changeLog(bo, alexDive, shown, goodValues()); }),
              web::WebError::Kind::NotFound);
-    QCOMPARE(thrownKind([&] { store.deleteLog(bo, alexDive); }), web::WebError::Kind::NotFound);
+    QCOMPARE(thrownKind([&] { store.deleteLog(bo, alexDive, shown); }),
+             web::WebError::Kind::NotFound);
     for (const QString &path : {QStringLiteral("/dive/%1"), QStringLiteral("/dive/%1/edit"),
                                 QStringLiteral("/dive/%1/delete")}) {
         const web::WebResponse page = fixture.get(bo, path.arg(alexDive));
         QCOMPARE(page.status, 404);
         QVERIFY(!QString::fromUtf8(page.body).contains(QLatin1String("Sam")));
     }
-    QMap<QString, QString> fields = goodDive();
-    fields.insert(QStringLiteral("csrf"), fixture.csrfOf(bo));
-    QCOMPARE(fixture.post(bo, QStringLiteral("/dive/%1/edit").arg(alexDive), fields).status, 404);
-    QCOMPARE(fixture
-                 .post(bo, QStringLiteral("/dive/%1/delete").arg(alexDive),
-                       {{QStringLiteral("csrf"), fixture.csrfOf(bo)}})
-                 .status,
-             404);
-    QCOMPARE(diveState(fixture.central(), alexDive), before);
+    const web::WebResponse edit = postWrite(fixture, bo, QStringLiteral("change"), alexDive);
+    QCOMPARE(edit.status, 404);
+    // What bo typed comes back; nothing of alex's dive comes with it.
+    QVERIFY(!QString::fromUtf8(edit.body).contains(QLatin1String("<dl>")));
+    QCOMPARE(postWrite(fixture, bo, QStringLiteral("delete"), alexDive).status, 404);
+    QCOMPARE(fixture.diveState(alexDive), before);
 }
 
 void TestWeb::writesSetStatusTimeAndStamp_data()
 {
     QTest::addColumn<QString>("write");
     QTest::addColumn<int>("statusBefore"); // -1: no dive yet
-    QTest::addColumn<int>("statusAfter");  // -1: the dive is gone
-    QTest::newRow("add") << "add" << -1 << 1;
-    QTest::newRow("change a downloaded dive") << "change" << 0 << 2;
-    QTest::newRow("change a changed dive") << "change" << 2 << 2;
-    QTest::newRow("change a dive added on the web") << "change" << 1 << 1;
+    QTest::addColumn<int>("statusAfter");
+    // A live dive is 0 centrally whoever wrote it: what travels goes by revision.
+    QTest::newRow("add") << "add" << -1 << 0;
+    QTest::newRow("change a downloaded dive") << "change" << 0 << 0;
+    QTest::newRow("change a dive of an older server") << "change" << 2 << 0;
     QTest::newRow("delete a downloaded dive") << "delete" << 0 << 3;
     QTest::newRow("delete a changed dive") << "delete" << 2 << 3;
-    QTest::newRow("delete a dive never downloaded") << "delete" << 1 << -1;
+    // The row stays as a deletion for every installation to take in.
+    QTest::newRow("delete a dive never downloaded") << "delete" << 1 << 3;
 }
 
 void TestWeb::writesSetStatusTimeAndStamp()
@@ -439,34 +433,26 @@ void TestWeb::writesSetStatusTimeAndStamp()
     const QString token = fixture.signIn(QStringLiteral("alex"));
     int logId = statusBefore >= 0 ? fixture.addDive(diver, 1, statusBefore) : 0;
     const QString stampBefore = logStamp(fixture.central(), diver);
-    QMap<QString, QString> fields = goodDive();
-    fields.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
-    web::WebResponse answer;
-    if (write == QLatin1String("add"))
-        answer = fixture.post(token, QStringLiteral("/dive/new"), fields);
-    else if (write == QLatin1String("change"))
-        answer = fixture.post(token, QStringLiteral("/dive/%1/edit").arg(logId), fields);
-    else
-        answer = fixture.post(token, QStringLiteral("/dive/%1/delete").arg(logId),
-                              {{QStringLiteral("csrf"), fields.value(QStringLiteral("csrf"))}});
+    const int revisionBefore = fixture.count(QStringLiteral("SELECT coalesce(max(Log_Revision), 0) "
+                                                            "FROM tblLog"));
+    const web::WebResponse answer = postWrite(fixture, token, write, logId);
     QCOMPARE(answer.status, 303);
     if (logId == 0)
         logId = answer.header(QStringLiteral("Location")).section(QLatin1Char('/'), -1).toInt();
 
-    if (statusAfter < 0) {
-        QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), 0);
-    } else {
-        QCOMPARE(fixture.count(QStringLiteral("SELECT Log_Sync_Status FROM tblLog WHERE Log_ID = "
-                                              ":id AND Diver_ID = :diver"),
-                               {{QStringLiteral("id"), logId}, {QStringLiteral("diver"), diver}}),
-                 statusAfter);
-        // The change time is now, to the millisecond the desktop compares.
-        QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog WHERE Log_ID = :id AND "
-                                              "Change_DateTime > localtimestamp - interval '1 "
-                                              "minute'"),
-                               {{QStringLiteral("id"), logId}}),
-                 1);
-    }
+    QCOMPARE(fixture.count(QStringLiteral("SELECT Log_Sync_Status FROM tblLog WHERE Log_ID = "
+                                          ":id AND Diver_ID = :diver"),
+                           {{QStringLiteral("id"), logId}, {QStringLiteral("diver"), diver}}),
+             statusAfter);
+    // Every write takes a new revision, so every installation takes it in.
+    QVERIFY(fixture.count(QStringLiteral("SELECT Log_Revision FROM tblLog WHERE Log_ID = :id"),
+                          {{QStringLiteral("id"), logId}}) > revisionBefore);
+    // The change time is now, to the millisecond the desktop compares.
+    QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog WHERE Log_ID = :id AND "
+                                          "Change_DateTime > localtimestamp - interval '1 "
+                                          "minute'"),
+                           {{QStringLiteral("id"), logId}}),
+             1);
     if (write != QLatin1String("delete"))
         QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog WHERE Log_ID = :id AND "
                                               "Log_Buddy = 'Sam' AND Log_Depth = 18.5 AND "
@@ -497,7 +483,7 @@ void TestWeb::faultInAWriteLeavesNothingHalfDone()
     const int diver = fixture.addDiver(QStringLiteral("alex"));
     const QString token = fixture.signIn(QStringLiteral("alex"));
     const int logId = fixture.addDive(diver, 1, write == QLatin1String("delete new") ? 1 : 0);
-    const QString diveBefore = diveState(fixture.central(), logId);
+    const QString diveBefore = fixture.diveState(logId);
     const QString stampBefore = logStamp(fixture.central(), diver);
     // The stamp, the write's last statement, fails.
     fixture.central().adminExec(
@@ -506,24 +492,15 @@ void TestWeb::faultInAWriteLeavesNothingHalfDone()
     fixture.central().adminExec(QStringLiteral("CREATE TRIGGER tst_fail BEFORE UPDATE ON "
                                                "tblChange FOR EACH ROW EXECUTE FUNCTION "
                                                "tst_fail()"));
-    QMap<QString, QString> fields = goodDive();
-    fields.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
     // The log says what failed, never the server's words.
     QTest::ignoreMessage(QtWarningMsg, "thalassix-web: a statement of the internet logbook "
                                        "failed (SQLSTATE P0001)");
-    web::WebResponse answer;
-    if (write == QLatin1String("add"))
-        answer = fixture.post(token, QStringLiteral("/dive/new"), fields);
-    else if (write == QLatin1String("change"))
-        answer = fixture.post(token, QStringLiteral("/dive/%1/edit").arg(logId), fields);
-    else
-        answer = fixture.post(token, QStringLiteral("/dive/%1/delete").arg(logId),
-                              {{QStringLiteral("csrf"), fields.value(QStringLiteral("csrf"))}});
+    const web::WebResponse answer = postWrite(fixture, token, write, logId);
     QCOMPARE(answer.status, 503);
     QVERIFY(QString::fromUtf8(answer.body).contains(QLatin1String("Please try again")));
     QVERIFY(!QString::fromUtf8(answer.body).contains(QLatin1String("disk full")));
     QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), 1);
-    QCOMPARE(diveState(fixture.central(), logId), diveBefore);
+    QCOMPARE(fixture.diveState(logId), diveBefore);
     QCOMPARE(logStamp(fixture.central(), diver), stampBefore);
 }
 
@@ -588,8 +565,8 @@ void TestWeb::formsWithoutTokenAreRefused()
     const QString session = fixture.signIn(QStringLiteral("alex"));
     if (token == QLatin1String("other"))
         token = fixture.csrfOf(fixture.signIn(QStringLiteral("bo")));
-    const QString before = diveState(fixture.central(), logId);
-    QMap<QString, QString> fields = goodDive();
+    const QString before = fixture.diveState(logId);
+    QMap<QString, QString> fields = fnGoodDive();
     if (!token.isEmpty())
         fields.insert(QStringLiteral("csrf"), token);
     for (const QString &path :
@@ -600,7 +577,7 @@ void TestWeb::formsWithoutTokenAreRefused()
         QVERIFY(QString::fromUtf8(answer.body).contains(QLatin1String("did not come from")));
     }
     QCOMPARE(fixture.count(QStringLiteral("SELECT count(*) FROM tblLog")), 1);
-    QCOMPARE(diveState(fixture.central(), logId), before);
+    QCOMPARE(fixture.diveState(logId), before);
     QVERIFY(fixture.store().session(session));
 
     // The login form's token must match its cookie.
@@ -651,7 +628,7 @@ void TestWeb::invalidDiveIsShownBackNotSaved()
     REQUIRE_WEB(fixture);
     fixture.addDiver(QStringLiteral("alex"));
     const QString token = fixture.signIn(QStringLiteral("alex"));
-    QMap<QString, QString> fields = goodDive();
+    QMap<QString, QString> fields = fnGoodDive();
     fields.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
     fields.insert(QStringLiteral("Log_Date"), QString());
     fields.insert(QStringLiteral("Log_Buddy"), QStringLiteral("Kim & Lou"));
@@ -688,6 +665,11 @@ void TestWeb::profileShowsQualificationsReadOnly()
     };
     qualify(diver, 2, QStringLiteral("Reef & <Wreck> Divers"));
     qualify(other, 1, QStringLiteral("Somebody Else's Centre"));
+    // A qualification an installation deleted stays as a tombstone, never shown.
+    qualify(diver, 3, QStringLiteral("Deleted Centre"));
+    fixture.central().adminExec(QStringLiteral("UPDATE tblDiverQualification SET "
+                                               "DiverQualification_Deleted = true WHERE "
+                                               "Qualification_ID = 3"));
     const QString token = fixture.signIn(QStringLiteral("alex"));
     const web::WebResponse page = fixture.get(token, QStringLiteral("/profile"));
     QCOMPARE(page.status, 200);
@@ -697,6 +679,7 @@ void TestWeb::profileShowsQualificationsReadOnly()
     QVERIFY(html.contains(QLatin1String("2019-07-14")));
     QVERIFY(html.contains(QLatin1String("Reef &amp; &lt;Wreck&gt; Divers")));
     QVERIFY(!html.contains(QLatin1String("Somebody Else")));
+    QVERIFY(!html.contains(QLatin1String("Deleted Centre")));
     // Nothing on the page changes the profile: its only form is the menu's log out.
     QCOMPARE(html.count(QLatin1String("<form")), 1);
     QCOMPARE(fixture
@@ -838,7 +821,7 @@ void TestWeb::controlCharactersAreRefused()
     } else {
         request.method = QStringLiteral("POST");
         request.path = QStringLiteral("/dive/new");
-        request.params = goodDive();
+        request.params = fnGoodDive();
         request.params.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
         request.cookies.insert(web::sessionCookieName, token);
         if (where == QLatin1String("cookie"))
@@ -1017,7 +1000,7 @@ void TestWeb::formsFromOtherSitesAreRefused()
     web::WebRequest dive;
     dive.method = QStringLiteral("POST");
     dive.path = QStringLiteral("/dive/new");
-    dive.params = goodDive();
+    dive.params = fnGoodDive();
     dive.params.insert(QStringLiteral("csrf"), fixture.csrfOf(token));
     dive.cookies.insert(web::sessionCookieName, token);
     // Both carry their right tokens: only where they were sent from differs.

@@ -15,6 +15,17 @@ QString fnSetCookie(const web::WebResponse &response, const QString &wireName)
     return {};
 }
 
+QMap<QString, QString> fnGoodDive()
+{
+    return {{QStringLiteral("Log_Date"), QStringLiteral("2024-05-31")},
+            {QStringLiteral("Log_Dive_Time_In"), QStringLiteral("09:45")},
+            {QStringLiteral("Log_Bottom_Time"), QStringLiteral("48")},
+            {QStringLiteral("Log_Depth"), QStringLiteral("18.5")},
+            {QStringLiteral("Log_Country"), QStringLiteral("Egypt")},
+            {QStringLiteral("Log_Location"), QStringLiteral("Ras Mohammed")},
+            {QStringLiteral("Log_Buddy"), QStringLiteral("Sam")}};
+}
+
 WebFixture::WebFixture()
 {
     const QString server = qEnvironmentVariable("THALASSIX_CENTRAL_WEB");
@@ -88,6 +99,23 @@ int WebFixture::addDive(int diverId, int number, int status, const QString &budd
                      {QStringLiteral("buddy"), buddy},
                      {QStringLiteral("status"), status}})
         .toInt();
+}
+
+QString WebFixture::diveState(int logId)
+{
+    return m_central
+        .adminValue(QStringLiteral("SELECT concat_ws('|', Log_Sync_Status, Log_Buddy, "
+                                   "Change_DateTime, Log_Revision) FROM tblLog WHERE Log_ID = :id"),
+                    {{QStringLiteral("id"), logId}})
+        .toString();
+}
+
+QString WebFixture::revision(int logId)
+{
+    return m_central
+        .adminValue(QStringLiteral("SELECT Log_Revision::text FROM tblLog WHERE Log_ID = :id"),
+                    {{QStringLiteral("id"), logId}})
+        .toString();
 }
 
 web::WebResponse WebFixture::get(const QString &token, const QString &path,

@@ -19,6 +19,9 @@ inline const QString password = QStringLiteral("Sea-Turtle-42");
 // The Set-Cookie value the response gives the cookie of that name on the wire; empty when none.
 QString fnSetCookie(const web::WebResponse &response, const QString &wireName);
 
+// The fields of a dive that passes every check.
+QMap<QString, QString> fnGoodDive();
+
 class WebFixture
 {
 public:
@@ -40,6 +43,10 @@ public:
 
     // A dive stored as the desktop uploads it, with the given status.
     int addDive(int diverId, int number, int status, const QString &buddy = {});
+    // The values of a dive that tell whether a write touched it.
+    QString diveState(int logId);
+    // The dive's revision, as its forms carry it.
+    QString revision(int logId);
 
     web::WebResponse get(const QString &token, const QString &path,
                          const QMap<QString, QString> &params = {});

@@ -112,6 +112,22 @@ int fnDiveTextWidth(const QString &field)
     return column ? column->width : 0;
 }
 
+std::optional<qint64> fnShownRevision(const QString &text)
+{
+    // Digits only: toLongLong alone would also take signs and spaces.
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 revision = text.toLongLong(&ok);
+    return ok && revision > 0 ? std::optional<qint64>(revision) : std::nullopt;
+}
+
+qint64 fnStoredRevision(const QSqlRecord &dive)
+{
+    return dive.value(QStringLiteral("log_revision")).toLongLong();
+}
+
 const QList<DiveField> &fnDiveFields()
 {
     static const QList<DiveField> fields = {
@@ -144,6 +160,7 @@ DiveForm DiveForm::fromFields(const QMap<QString, QString> &fields)
         form.m_values.insert(name,
                              name == QLatin1String("Log_Observations") ? text : text.trimmed());
     }
+    form.m_shownRevision = fnShownRevision(fields.value(revisionField));
     return form;
 }
 
@@ -167,6 +184,7 @@ DiveForm DiveForm::fromRecord(const QSqlRecord &record)
             text = value.toString();
         form.m_values.insert(name, text);
     }
+    form.m_shownRevision = fnStoredRevision(record);
     return form;
 }
 

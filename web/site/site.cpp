@@ -116,6 +116,9 @@ WebResponse Site::handle(const WebRequest &request)
         case WebError::Kind::Invalid:
             response = fnMessagePage(400, QStringLiteral("Not saved"), e.message(), visit.user());
             break;
+        case WebError::Kind::Stale:
+            response = fnMessagePage(409, QStringLiteral("Not saved"), e.message(), visit.user());
+            break;
         case WebError::Kind::Unavailable:
             response = fnMessagePage(503, QStringLiteral("Please try again"), e.message(), {});
             break;

@@ -49,12 +49,19 @@ private:
 
     WebResponse logbookPage(const Visit &visit);
     WebResponse divePage(const Visit &visit, int logId);
-    // Without a typed form, a new dive's defaults or the stored dive.
-    WebResponse diveFormPage(const Visit &visit, int logId,
-                             const std::optional<DiveForm> &typed = std::nullopt,
-                             const QStringList &problems = {});
+    // A new dive's defaults or the stored dive.
+    WebResponse diveFormPage(const Visit &visit, int logId);
+    // The form with these values; `before`: HTML above it, such as the problems found.
+    WebResponse diveForm(const Visit &visit, int logId, const DiveForm &form, int status,
+                         const QString &before);
     WebResponse diveFormPost(const Visit &visit, int logId);
-    WebResponse deletePage(const Visit &visit, int logId);
+    // A save refused because its page was older than the dive: the form keeps what was typed,
+    // the dive's current version is read anew and shown above it.
+    WebResponse refusedSave(const Visit &visit, int logId, DiveForm typed, int status,
+                            const QString &problem);
+    // With a problem: a refused deletion, the dive's current version shown above the question.
+    WebResponse deletePage(const Visit &visit, int logId, int status = 200,
+                           const QString &problem = {});
     WebResponse deletePost(const Visit &visit, int logId);
 
     WebResponse profilePage(const Visit &visit);

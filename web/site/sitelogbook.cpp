@@ -2,6 +2,7 @@
 
 #include "formatting.h"
 #include "foundation/textutil.h"
+#include "weberror.h"
 
 #include <QSqlRecord>
 
@@ -9,6 +10,14 @@
 namespace web {
 
 namespace {
+
+const QString noSuchDive = QStringLiteral("There is no such dive in your logbook.");
+const QString noRevision =
+    QStringLiteral("This form does not say which version of the dive it showed, so nothing was "
+                   "changed. Its current version is shown: make your change again.");
+const QString diveGone =
+    QStringLiteral("It may have been deleted elsewhere since this page showed it. What you typed "
+                   "is kept below: save it to add it to your logbook as a new dive.");
 
 struct SortKey
 {
@@ -51,6 +60,32 @@ QString diveTitle(const QSqlRecord &dive)
 {
     return QStringLiteral("Dive %1 on %2")
         .arg(text(dive, "Log_Dive_Number"), fnDayText(dive.value(QStringLiteral("log_date"))));
+}
+
+// The hidden field carrying the revision of the dive a form was shown with.
+QString revisionInput(qint64 revision)
+{
+    return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
+        .arg(revisionField, QString::number(revision));
+}
+
+// Every field of a stored dive, as its page lists them.
+QString diveDetails(const QSqlRecord &dive)
+{
+    const DiveForm shown = DiveForm::fromRecord(dive);
+    QString items;
+    for (const DiveField &field : fnDiveFields())
+        items += QStringLiteral("<dt>%1</dt><dd>%2</dd>")
+                     .arg(fnHtml(QLatin1String(field.label)),
+                          fnHtml(shown.value(QLatin1String(field.name))));
+    return QStringLiteral("<dl>%1</dl>").arg(items);
+}
+
+// The dive as it is now, beside a form that was refused for being older.
+QString currentVersion(const QSqlRecord &dive)
+{
+    return QStringLiteral("<section class=\"entry\"><h2>Its current version</h2>%1</section>")
+        .arg(diveDetails(dive));
 }
 
 QString headerCells(const SortKey &current, bool descending)
@@ -163,93 +198,118 @@ WebResponse Site::divePage(const Visit &visit, int logId)
 {
     const std::optional<QSqlRecord> dive = m_store.log(visit.token, logId);
     if (!dive)
-        return fnMessagePage(404, QStringLiteral("Not found"),
-                             QStringLiteral("There is no such dive in your logbook."),
-                             visit.user());
-    const DiveForm shown = DiveForm::fromRecord(*dive);
-    QString items;
-    for (const DiveField &field : fnDiveFields())
-        items += QStringLiteral("<dt>%1</dt><dd>%2</dd>")
-                     .arg(fnHtml(QLatin1String(field.label)),
-                          fnHtml(shown.value(QLatin1String(field.name))));
+        return fnMessagePage(404, QStringLiteral("Not found"), noSuchDive, visit.user());
     const QString body =
-        QStringLiteral(
-            "<dl>%1</dl><div class=\"actions\"><a class=\"button\" href=\"/dive/%2/edit\">"
-            "Change</a><a class=\"button\" href=\"/dive/%2/delete\">Delete</a>"
-            "<a href=\"/logbook\">Back to the logbook</a></div>")
-            .arg(items, QString::number(logId));
+        QStringLiteral("%1<div class=\"actions\"><a class=\"button\" href=\"/dive/%2/edit\">"
+                       "Change</a><a class=\"button\" href=\"/dive/%2/delete\">Delete</a>"
+                       "<a href=\"/logbook\">Back to the logbook</a></div>")
+            .arg(diveDetails(*dive), QString::number(logId));
     return fnHtmlResponse(200, fnPage(diveTitle(*dive), body, visit.user()));
 }
 
-WebResponse Site::diveFormPage(const Visit &visit, int logId, const std::optional<DiveForm> &typed,
-                               const QStringList &problems)
+WebResponse Site::diveFormPage(const Visit &visit, int logId)
 {
-    DiveForm form;
-    if (typed) {
-        form = *typed;
-    } else if (logId > 0) {
-        const std::optional<QSqlRecord> dive = m_store.log(visit.token, logId);
-        if (!dive)
-            return fnMessagePage(404, QStringLiteral("Not found"),
-                                 QStringLiteral("There is no such dive in your logbook."),
-                                 visit.user());
-        form = DiveForm::fromRecord(*dive);
-    }
+    if (logId == 0)
+        return diveForm(visit, 0, DiveForm(), 200, {});
+    const std::optional<QSqlRecord> dive = m_store.log(visit.token, logId);
+    if (!dive)
+        return fnMessagePage(404, QStringLiteral("Not found"), noSuchDive, visit.user());
+    return diveForm(visit, logId, DiveForm::fromRecord(*dive), 200, {});
+}
+
+WebResponse Site::diveForm(const Visit &visit, int logId, const DiveForm &form, int status,
+                           const QString &before)
+{
     QString inputs;
     for (const DiveField &field : fnDiveFields())
         inputs += inputFor(field, form.value(QLatin1String(field.name)));
+    if (logId > 0 && form.shownRevision())
+        inputs += revisionInput(*form.shownRevision());
     const QString action =
         logId > 0 ? QStringLiteral("/dive/%1/edit").arg(logId) : QStringLiteral("/dive/new");
     const QString cancel =
         logId > 0 ? QStringLiteral("/dive/%1").arg(logId) : QStringLiteral("/logbook");
     const QString body =
-        fnProblems(problems) +
-        QStringLiteral("<form method=\"post\" action=\"%1\" class=\"grid\">%2%3"
-                       "<div class=\"actions\"><button type=\"submit\">Save</button>"
-                       "<a href=\"%4\">Cancel</a></div></form>"
-                       "<p class=\"muted\">An empty dive number takes the next one.</p>")
-            .arg(action, fnCsrfField(visit.session->csrf), inputs, cancel);
+        before + QStringLiteral("<form method=\"post\" action=\"%1\" class=\"grid\">%2%3"
+                                "<div class=\"actions\"><button type=\"submit\">Save</button>"
+                                "<a href=\"%4\">Cancel</a></div></form>"
+                                "<p class=\"muted\">An empty dive number takes the next one.</p>")
+                     .arg(action, fnCsrfField(visit.session->csrf), inputs, cancel);
     return fnHtmlResponse(
-        problems.isEmpty() ? 200 : 400,
-        fnPage(logId > 0 ? QStringLiteral("Change a dive") : QStringLiteral("Add a dive"), body,
-               visit.user()));
+        status, fnPage(logId > 0 ? QStringLiteral("Change a dive") : QStringLiteral("Add a dive"),
+                       body, visit.user()));
 }
 
 WebResponse Site::diveFormPost(const Visit &visit, int logId)
 {
     const DiveForm form = DiveForm::fromFields(visit.request.params);
+    if (logId > 0 && !form.shownRevision())
+        return refusedSave(visit, logId, form, 400, noRevision);
     const QStringList problems = form.problems();
     if (!problems.isEmpty())
-        return diveFormPage(visit, logId, form, problems);
-    if (logId > 0)
-        m_store.changeLog(visit.token, logId, form.storeValues());
-    else
-        logId = m_store.addLog(visit.token, form.storeValues());
+        return diveForm(visit, logId, form, 400, fnProblems(problems));
+    if (logId == 0)
+        return fnRedirect(
+            QStringLiteral("/dive/%1").arg(m_store.addLog(visit.token, form.storeValues())));
+    try {
+        m_store.changeLog(visit.token, logId, *form.shownRevision(), form.storeValues());
+    } catch (const WebError &e) {
+        if (e.kind() == WebError::Kind::Stale)
+            return refusedSave(visit, logId, form, 409, e.message());
+        // Gone, or never this diver's: the same answer either way, what was typed kept.
+        if (e.kind() == WebError::Kind::NotFound)
+            return diveForm(visit, 0, form, 404, fnProblems({e.message(), diveGone}));
+        throw;
+    }
     return fnRedirect(QStringLiteral("/dive/%1").arg(logId));
 }
 
-WebResponse Site::deletePage(const Visit &visit, int logId)
+WebResponse Site::refusedSave(const Visit &visit, int logId, DiveForm typed, int status,
+                              const QString &problem)
 {
     const std::optional<QSqlRecord> dive = m_store.log(visit.token, logId);
     if (!dive)
-        return fnMessagePage(404, QStringLiteral("Not found"),
-                             QStringLiteral("There is no such dive in your logbook."),
-                             visit.user());
+        return diveForm(visit, 0, typed, 404, fnProblems({noSuchDive, diveGone}));
+    // Saving this form again is a choice made with the current version in view.
+    typed.setShownRevision(fnStoredRevision(*dive));
+    return diveForm(visit, logId, typed, status,
+                    fnProblems({problem}) + currentVersion(*dive) +
+                        QStringLiteral("<h2>Your change</h2>"));
+}
+
+WebResponse Site::deletePage(const Visit &visit, int logId, int status, const QString &problem)
+{
+    const std::optional<QSqlRecord> dive = m_store.log(visit.token, logId);
+    if (!dive)
+        return fnMessagePage(404, QStringLiteral("Not found"), noSuchDive, visit.user());
+    const QString refused =
+        problem.isEmpty() ? QString() : fnProblems({problem}) + currentVersion(*dive);
     const QString body =
+        refused +
         QStringLiteral("<p>Do you want to delete this Log Entry?</p><p><strong>%1</strong> %2</p>"
-                       "<form method=\"post\" action=\"/dive/%3/delete\" class=\"actions\">%4"
+                       "<form method=\"post\" action=\"/dive/%3/delete\" class=\"actions\">%4%5"
                        "<button type=\"submit\" class=\"danger\">Yes, delete it</button>"
                        "<a href=\"/dive/%3\">No</a></form>")
             .arg(fnHtml(diveTitle(*dive)),
                  fnHtml(fnPlaceText(text(*dive, "Log_Location"), text(*dive, "Log_Region"),
                                     text(*dive, "Log_Country"))),
-                 QString::number(logId), fnCsrfField(visit.session->csrf));
-    return fnHtmlResponse(200, fnPage(QStringLiteral("Delete a dive"), body, visit.user()));
+                 QString::number(logId), fnCsrfField(visit.session->csrf),
+                 revisionInput(fnStoredRevision(*dive)));
+    return fnHtmlResponse(status, fnPage(QStringLiteral("Delete a dive"), body, visit.user()));
 }
 
 WebResponse Site::deletePost(const Visit &visit, int logId)
 {
-    m_store.deleteLog(visit.token, logId);
+    const std::optional<qint64> shown = fnShownRevision(visit.request.param(revisionField));
+    if (!shown)
+        return deletePage(visit, logId, 400, noRevision);
+    try {
+        m_store.deleteLog(visit.token, logId, *shown);
+    } catch (const WebError &e) {
+        if (e.kind() != WebError::Kind::Stale)
+            throw;
+        return deletePage(visit, logId, 409, e.message());
+    }
     return fnRedirect(QStringLiteral("/logbook"));
 }
 

@@ -13,6 +13,7 @@ public:
         Refused,      // not for this login
         NotFound,     // no such thing for this diver
         Invalid,      // the values given do not fit; the message says why
+        Stale,        // changed elsewhere since the page showed it; show it again
         Unavailable,  // the database failed; try again later
     };
 

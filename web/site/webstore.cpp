@@ -43,6 +43,8 @@ std::optional<WebError::Kind> answerKind(const QSqlError &error)
         return Kind::Refused;
     if (state == QLatin1String("P0002"))
         return Kind::NotFound;
+    if (state == QLatin1String("T0409"))
+        return Kind::Stale;
     if (state.startsWith(QLatin1String("22")) || state == QLatin1String("23502"))
         return Kind::Invalid;
     return std::nullopt;
@@ -307,15 +309,18 @@ int WebStore::addLog(const QString &token, const QVariantList &values)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-void WebStore::changeLog(const QString &token, int logId, const QVariantList &values)
+void WebStore::changeLog(const QString &token, int logId, qint64 shownRevision,
+                         const QVariantList &values)
 {
-    run(QStringLiteral("SELECT webLog_Update(?::text, ?::integer, %1)").arg(diveParameters),
-        QVariantList{token, logId} + values);
+    run(QStringLiteral("SELECT webLog_Update(?::text, ?::integer, ?::bigint, %1)")
+            .arg(diveParameters),
+        QVariantList{token, logId, shownRevision} + values);
 }
 
-void WebStore::deleteLog(const QString &token, int logId)
+void WebStore::deleteLog(const QString &token, int logId, qint64 shownRevision)
 {
-    run(QStringLiteral("SELECT webLog_Delete(?::text, ?::integer)"), {token, logId});
+    run(QStringLiteral("SELECT webLog_Delete(?::text, ?::integer, ?::bigint)"),
+        {token, logId, shownRevision});
 }
 
 std::optional<QSqlRecord> WebStore::profile(const QString &token)

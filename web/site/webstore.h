@@ -76,10 +76,12 @@ public:
     LogPage logPage(const QString &token, const QString &sortColumn, bool descending, int page,
                     int pageSize);
     std::optional<QSqlRecord> log(const QString &token, int logId);
-    // values: in the order of fnDiveFields().
+    // values: in the order of fnDiveFields(). A change or deletion names the revision of the
+    // dive its page showed; one that has moved since is refused (WebError::Kind::Stale).
     int addLog(const QString &token, const QVariantList &values);
-    void changeLog(const QString &token, int logId, const QVariantList &values);
-    void deleteLog(const QString &token, int logId);
+    void changeLog(const QString &token, int logId, qint64 shownRevision,
+                   const QVariantList &values);
+    void deleteLog(const QString &token, int logId, qint64 shownRevision);
 
     std::optional<QSqlRecord> profile(const QString &token);
     QList<QSqlRecord> qualifications(const QString &token);
