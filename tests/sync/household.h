@@ -86,6 +86,10 @@ public:
         QFile::copy(backup, keptFile(n));
     }
 
+    // The web login the first installation was given.
+    QString webUser() const { return m_user; }
+    QString webPassword() const { return m_password; }
+
 private:
     QString keptFile(int n) const { return m_dir.filePath(QStringLiteral("%1.db").arg(n)); }
 

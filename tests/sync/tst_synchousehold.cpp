@@ -2,13 +2,18 @@
 #include "household.h"
 
 #include "platform/dberror.h"
+#include "sync/remoteconnection.h"
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlError>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 using namespace divelogtest;
 
@@ -21,6 +26,7 @@ class TestSyncHousehold : public QObject
 
 private Q_SLOTS:
     void randomUseConverges();
+    void webEditsDuringRunsAreKept();
 };
 
 namespace {
@@ -187,6 +193,103 @@ void TestSyncHousehold::randomUseConverges()
     qInfo("seed %u: %d rounds, %d operations, %d dives added, %d deleted, %d conflicts set "
           "aside, %d runs cut",
           seed, rounds, operations, int(added.size()), int(deleted.size()), setAside, cuts);
+}
+
+// Web edits saved while an installation synchronises again and again are all kept, on the
+// server and on the installation, whichever step each falls in.
+void TestSyncHousehold::webEditsDuringRunsAreKept()
+{
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Household home(server);
+    const int dives = 40;
+    home.at(0, [&](TestDatabase &) {
+        for (int i = 0; i < dives; ++i)
+            addLocalDive(QStringLiteral("W%1").arg(i), firstDay + i, 0.375);
+    });
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+
+    // A browser in another thread: each save names the revision its page showed, and a save
+    // refused as stale is made again on the page shown anew, as a diver would.
+    std::atomic<bool> done{false};
+    std::atomic<int> saved{0}, stale{0};
+    QString failure;
+    std::thread browser([&] {
+        const QString name = QStringLiteral("browser");
+        {
+            QSqlDatabase db = synchronise::fnAddPostgresConnection(name, server.adminString(), 10);
+            if (!db.open()) {
+                failure = db.lastError().text();
+            } else {
+                QSqlQuery query(db);
+                query.prepare(QStringLiteral("SELECT Session_Token FROM webLogin(?, ?, "
+                                             "'127.0.0.1')"));
+                query.addBindValue(home.webUser());
+                query.addBindValue(home.webPassword());
+                const QString token =
+                    query.exec() && query.next() ? query.value(0).toString() : QString();
+                for (int i = 0; i < dives && failure.isEmpty() && !token.isEmpty(); ++i) {
+                    for (;;) {
+                        query.prepare(QStringLiteral(
+                            "SELECT Log_ID, Log_Revision FROM tblLog WHERE Log_Observations = ? "
+                            "AND Log_Sync_Status <> 3"));
+                        query.addBindValue(QStringLiteral("W%1").arg(i));
+                        if (!query.exec() || !query.next()) {
+                            failure = QStringLiteral("W%1 is gone").arg(i);
+                            break;
+                        }
+                        const QVariant id = query.value(0), revision = query.value(1);
+                        query.prepare(QStringLiteral(
+                            "SELECT webLog_Update(?, ?, ?, NULL, Log_Date, Log_Dive_Time_In, "
+                            "Log_Bottom_Time, Log_Depth, Log_Pressure_Start, Log_Pressure_End, "
+                            "Log_Country, Log_Region, Log_Location, ?, Log_Leader, "
+                            "Log_Dive_Centre, Log_Observations) FROM tblLog WHERE Log_ID = ?"));
+                        for (const QVariant &value :
+                             {QVariant(token), id, revision,
+                              QVariant(QStringLiteral("Web %1").arg(i)), id})
+                            query.addBindValue(value);
+                        if (query.exec()) {
+                            ++saved;
+                            break;
+                        }
+                        if (!query.lastError().text().contains(
+                                QStringLiteral("changed elsewhere"))) {
+                            failure = query.lastError().text();
+                            break;
+                        }
+                        ++stale;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                }
+                if (token.isEmpty() && failure.isEmpty())
+                    failure = QStringLiteral("the web login was refused");
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        done = true;
+    });
+    // Meanwhile the installation changes dives of its own and synchronises over and over.
+    int runs = 0;
+    while (!done) {
+        const int n = runs++;
+        home.at(0, [&](TestDatabase &) {
+            addLocalDive(QStringLiteral("L%1").arg(n), firstDay + dives + n, 0.375);
+        });
+        QCOMPARE(home.sync(0), TRunOutcome::Completed);
+    }
+    browser.join();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(saved.load(), dives);
+    QCOMPARE(home.sync(0), TRunOutcome::Completed);
+
+    const QMap<QString, QString> central = centralContent(server);
+    for (int i = 0; i < dives; ++i)
+        QCOMPARE(central.value(QStringLiteral("W%1").arg(i)), QStringLiteral("Web %1").arg(i));
+    QCOMPARE(central.size(), dives + runs);
+    home.at(0, [&](TestDatabase &) { QCOMPARE(localContent(), central); });
+    QCOMPARE(server.adminValue(QStringLiteral("SELECT COUNT(*) FROM tblLogSetAside")).toInt(), 0);
+    qInfo("%d web saves (%d made again after a stale page) during %d runs", saved.load(),
+          stale.load(), runs);
 }
 
 QTEST_MAIN(TestSyncHousehold)
