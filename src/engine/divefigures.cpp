@@ -27,9 +27,12 @@ QString minutesText(int minutes)
 
 namespace {
 
-// A dive whose starting nitrogen the tables cannot tell has no figures at all.
+// A dive whose starting nitrogen the tables cannot tell has no figures at all, nor has
+// one that was never worked out (no total bottom time, no group out, no error).
 bool hasFigures(const DiveFigures &figures)
 {
+    if (!figures.error && figures.tbt == 0 && figures.groupOut.isEmpty())
+        return false;
     const PlannerProblem problem = fnStoredPlannerProblem(figures);
     return problem != PlannerProblem::afterOutsideDive && problem != PlannerProblem::unknownGroup;
 }
@@ -94,20 +97,16 @@ QString fnSurfaceIntervalText(double surfaceInterval)
 
 QVector<FigureLine> fnPlannerFigureLines(const DiveFigures &figures)
 {
-    if (!hasFigures(figures)) {
-        QVector<FigureLine> lines = fnPlannerFigureLines({});
-        for (FigureLine &line : lines)
-            line.value = none;
-        return lines;
-    }
-    return {{QStringLiteral("PG last dive"), orNone(figures.previousGroup)},
-            {QStringLiteral("Surface interval"),
-             orNone(fnSurfaceIntervalText(figures.surfaceInterval))},
-            {QStringLiteral("PG in"), orNone(figures.groupIn)},
-            {QStringLiteral("RNT"), minutesText(figures.rnt)},
-            {QStringLiteral("TBT"), minutesText(figures.tbt)},
-            {QStringLiteral("PG out"), orNone(figures.groupOut)},
-            {QStringLiteral("NDL"), minutesText(figures.ndl)}};
+    const bool shown = hasFigures(figures);
+    const auto value = [shown](const QString &text) { return shown ? orNone(text) : none; };
+    return {
+        {QStringLiteral("PG last dive"), value(figures.previousGroup)},
+        {QStringLiteral("Surface interval"), value(fnSurfaceIntervalText(figures.surfaceInterval))},
+        {QStringLiteral("PG in"), value(figures.groupIn)},
+        {QStringLiteral("RNT"), value(minutesText(figures.rnt))},
+        {QStringLiteral("TBT"), value(minutesText(figures.tbt))},
+        {QStringLiteral("PG out"), value(figures.groupOut)},
+        {QStringLiteral("NDL"), value(minutesText(figures.ndl))}};
 }
 
 QString fnPlannerFiguresText(const DiveFigures &figures)

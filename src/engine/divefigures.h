@@ -50,7 +50,8 @@ struct FigureLine
 };
 
 // The planner figures of a dive as a diver reads them, from the group it ended the last
-// dive with to its no-decompression limit; every value "-" when the tables give it none.
+// dive with to its no-decompression limit; every value "-" when the tables give it none
+// or they were never worked out.
 QVector<FigureLine> fnPlannerFigureLines(const DiveFigures &figures);
 // The same figures on one line, for a printed page; empty when the dive has none.
 QString fnPlannerFiguresText(const DiveFigures &figures);

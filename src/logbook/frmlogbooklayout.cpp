@@ -50,7 +50,7 @@ const QSet<int> wrappedColumns{2, 5, 6};
 const QSet<int> numberColumns{0, 3, 4};
 constexpr int firstHiddenColumn = 7;
 constexpr int cellPadding = 12;
-constexpr int pageWidth = 350;
+constexpr int pageWidth = 330;
 
 // The widths at the window's first size: the dive number, date, depth and bottom time
 // whole, at the font the diver's screen uses, and the names sharing what is left; the
@@ -92,7 +92,7 @@ void TfrmLogbook::buildClient()
     splitter->addWidget(buildTreePanel());
     splitter->addWidget(buildIndexPanel());
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({130, 450});
+    splitter->setSizes({150, 450});
     columns->addWidget(splitter, 1);
     columns->addWidget(buildPagePanel());
     setCentralWidget(client);

@@ -349,6 +349,8 @@ void TestEngine::figureTexts_data()
     QTest::newRow("after a dive outside the tables")
         << dive("", 60, "", 0, 0, "", 0, true) << QString()
         << engine::fnPlannerProblemText(engine::PlannerProblem::afterOutsideDive) << noAir;
+    QTest::newRow("never worked out") << dive("", 0, "", 0, 0, "", 0, false) << QString()
+                                      << QString() << noAir;
     QTest::newRow("group not in the tables")
         << dive("Z", 30, "", 0, 0, "", 0, true) << QString()
         << engine::fnPlannerProblemText(engine::PlannerProblem::unknownGroup) << noAir;

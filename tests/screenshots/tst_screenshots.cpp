@@ -607,6 +607,8 @@ void TestScreenshots::logbookBrowser()
     TestDatabase db;
     prepareLogbook(db);
     addDives(db);
+    db.context.lastTenDives = std::make_shared<engine::TLastTenDives>();
+    engine::subRecalculateLogbook(0);
     LogbookWindows windows;
     logbook::ShowLogbook(db.context);
     logbook::TfrmLogbook &window = *logbook::frmLogbook();
