@@ -1,8 +1,8 @@
 #include "lasttendives.h"
-#include "foundation/queries.h"
 
+#include "divefigures.h"
+#include "foundation/queries.h"
 #include "localstatements.h"
-#include "rounding.h"
 
 namespace engine {
 
@@ -50,16 +50,10 @@ void TLastTenDives::Load(double timeIn, double date)
 
 int TLastTenDives::Average() const
 {
-    int sum = 0;
-    int count = 0;
-    for (int i = 1; i < itemCount; ++i) {
-        const int figure = m_items[std::size_t(i)].AirConsumption;
-        if (figure > 0) {
-            sum += figure;
-            ++count;
-        }
-    }
-    return count == 0 ? 0 : fnRoundHalfEven(double(sum) / count);
+    std::array<int, 10> figures{};
+    for (int i = 1; i < itemCount; ++i)
+        figures[std::size_t(i - 1)] = m_items[std::size_t(i)].AirConsumption;
+    return fnAverageAirConsumption(figures);
 }
 
 } // namespace engine

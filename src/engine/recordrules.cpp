@@ -1,6 +1,7 @@
 #include "recordrules.h"
 
 #include "changetracking.h"
+#include "divefigures.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/textutil.h"
@@ -9,8 +10,6 @@
 #include "platform/imagelist.h"
 
 #include <QStringList>
-
-#include <cstdlib>
 
 namespace engine {
 
@@ -21,18 +20,6 @@ QString locationText(const platform::Record &row)
     return fnLocationText(row.value(QStringLiteral("Log_Location")).toString(),
                           row.value(QStringLiteral("Log_Region")).toString(),
                           row.value(QStringLiteral("Log_Country")).toString());
-}
-
-// Hours and minutes of the time span; whole days are not shown.
-QString surfaceIntervalText(double surfaceInterval)
-{
-    const qint64 seconds = std::llabs(platform::daytime::toSeconds(surfaceInterval));
-    if (seconds == 0)
-        return {};
-    const qint64 minutes = seconds % 86400 / 60;
-    return QStringLiteral("%1:%2")
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString weightText(const platform::Record &row)
@@ -78,7 +65,7 @@ void qryLogbookCalcFields(platform::Record &row)
         QStringLiteral("Bottom_Time_TD"),
         foundation::fnMinutesText(row.value(QStringLiteral("Log_Bottom_Time_TD")).toInt(), false));
     row.setValue(QStringLiteral("SI"),
-                 surfaceIntervalText(row.value(QStringLiteral("Log_SI")).toDouble()));
+                 fnSurfaceIntervalText(row.value(QStringLiteral("Log_SI")).toDouble()));
     row.setValue(QStringLiteral("Weight_With_Units"), weightText(row));
     row.setValue(QStringLiteral("Trend"),
                  trendText(row.value(QStringLiteral("Log_Air_Consumption_Trend"))));

@@ -124,6 +124,49 @@ void subPostService(platform::DataSet &service)
     service.post();
 }
 
+namespace {
+
+const QString nextService = QStringLiteral("Equipment_Next_Service");
+
+bool onItem(const platform::DataSet &item)
+{
+    return item.isOpen() && item.recNo() >= 0;
+}
+
+bool nextServiceChanged(const platform::DataSet &item, const NextServiceMark &mark)
+{
+    return onItem(item) && item.value(nextService).toDouble() != mark.date.toDouble();
+}
+
+} // namespace
+
+NextServiceMark fnMarkNextService(const platform::DataSet &item)
+{
+    if (!onItem(item))
+        return {};
+    return {item.value(nextService), item.state() != platform::DataSet::State::Browse};
+}
+
+void subSaveService(platform::DataSet &service, platform::DataSet &item,
+                    const NextServiceMark &mark)
+{
+    engine::BatchTransaction transaction;
+    subPostService(service);
+    if (nextServiceChanged(item, mark))
+        subPostEquipment(item);
+    transaction.commit();
+}
+
+void subRestoreNextService(platform::DataSet &item, const NextServiceMark &mark)
+{
+    if (!nextServiceChanged(item, mark))
+        return;
+    if (mark.itemEditing)
+        item.setValue(nextService, mark.date);
+    else
+        item.cancel();
+}
+
 void subDeleteService(int seq)
 {
     subDelete(QStringLiteral("DELETE FROM tblService WHERE Service_Seq = :Service_Seq"), serviceSeq,

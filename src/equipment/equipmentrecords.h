@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace foundation {
 class TfrmData;
@@ -46,6 +47,24 @@ void subOpenService(foundation::TfrmData &data, int equipmentSeq, int serviceSeq
 
 // Saves the service in qryService, numbering it first when it is new.
 void subPostService(platform::DataSet &service);
+
+// The next-service date of the item in qryEquipment as the service editor found it.
+struct NextServiceMark
+{
+    QVariant date;
+    bool itemEditing = false; // the equipment editor held changes of its own
+};
+
+NextServiceMark fnMarkNextService(const platform::DataSet &item);
+
+// Saves the service and, when the service editor changed the item's next-service date,
+// the item with it: both in one transaction, or neither.
+void subSaveService(platform::DataSet &service, platform::DataSet &item,
+                    const NextServiceMark &mark);
+
+// Puts the item's next-service date back as the service editor found it, keeping any
+// other change the equipment editor holds.
+void subRestoreNextService(platform::DataSet &item, const NextServiceMark &mark);
 
 // Deletes one service. Throws platform::DbError when the database refuses.
 void subDeleteService(int serviceSeq);

@@ -1,10 +1,12 @@
 #include "divepictures.h"
 
+#include "engine/divefigures.h"
 #include "engine/recordrules.h"
 #include "foundation/datamodule.h"
 #include "hangman.h"
 #include "trendline.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace logbook {
@@ -65,6 +67,13 @@ QImage fnDivePagePicture(const foundation::TfrmData &data, const QString &name,
 
 QVariant fnDivePageValue(const QString &column, const DiveField &field)
 {
+    using Text = QString (*)(const engine::DiveFigures &);
+    static const QHash<QString, Text> figureTexts{
+        {QStringLiteral("Planner_Figures"), engine::fnPlannerFiguresText},
+        {QStringLiteral("Planner_Warning"), engine::fnPlannerWarningText},
+        {QStringLiteral("Air_Consumption_Text"), engine::fnAirComparisonText}};
+    if (const Text text = figureTexts.value(column))
+        return text(engine::fnDiveFigures(field));
     if (column != QLatin1String("Trend_Line_Level"))
         return field(column);
     const QVariant top = field(QStringLiteral("Log_Air_Consumption_Top"));

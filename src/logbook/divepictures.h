@@ -23,8 +23,9 @@ using DiveField = std::function<QVariant(const QString &column)>;
 QImage fnDivePagePicture(const foundation::TfrmData &data, const QString &name,
                          const DiveField &field);
 
-// A column of a dive's page: what the dive holds, or for "Trend_Line_Level" how far the
-// trend line stands below the top of the air-consumption scale, in the editor's pixels.
+// A column of a dive's page: what the dive holds; for "Trend_Line_Level" how far the
+// trend line stands below the top of the air-consumption scale, in the editor's pixels;
+// for "Planner_Figures", "Planner_Warning" and "Air_Consumption_Text" its figures as text.
 QVariant fnDivePageValue(const QString &column, const DiveField &field);
 
 // The columns those pictures are drawn from.

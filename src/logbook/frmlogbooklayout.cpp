@@ -9,11 +9,13 @@
 #include "logbookreport.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
+#include "platform/daytime.h"
 #include "platform_widgets/datecolumnsdelegate.h"
 #include "platform_widgets/groupingproxymodel.h"
 #include "platform_widgets/toolicons.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,18 +37,39 @@ constexpr int logEntryPage = 2;
 
 // The grid's columns: what it shows, then the hidden ones it groups by.
 const QStringList gridColumns{QStringLiteral("Log_Dive_Number"), QStringLiteral("Log_Date"),
-                              QStringLiteral("Location"),        QStringLiteral("Log_Bottom_Time"),
-                              QStringLiteral("Log_Buddy"),       QStringLiteral("Log_Dive_Centre"),
-                              QStringLiteral("Log_Country"),     QStringLiteral("Log_Region"),
-                              QStringLiteral("Log_Location")};
-const QStringList gridHeaders{
-    QStringLiteral("Log"),     QStringLiteral("Date"),   QStringLiteral("Location"),
-    QStringLiteral("BT"),      QStringLiteral("Buddy"),  QStringLiteral("Dive Centre"),
-    QStringLiteral("Country"), QStringLiteral("Region"), QStringLiteral("Dive Site")};
-// At the window's first size every column fits; the last one stretches over what is left.
-const QList<int> gridWidths{48, 80, 100, 30, 74, 40};
-constexpr int firstHiddenColumn = 6;
-constexpr int pageWidth = 370;
+                              QStringLiteral("Location"),        QStringLiteral("Log_Depth"),
+                              QStringLiteral("Log_Bottom_Time"), QStringLiteral("Log_Buddy"),
+                              QStringLiteral("Log_Dive_Centre"), QStringLiteral("Log_Country"),
+                              QStringLiteral("Log_Region"),      QStringLiteral("Log_Location")};
+const QStringList gridHeaders{QStringLiteral("Log"),         QStringLiteral("Date"),
+                              QStringLiteral("Location"),    QStringLiteral("Depth"),
+                              QStringLiteral("BT"),          QStringLiteral("Buddy"),
+                              QStringLiteral("Dive Centre"), QStringLiteral("Country"),
+                              QStringLiteral("Region"),      QStringLiteral("Dive Site")};
+const QSet<int> wrappedColumns{2, 5, 6};
+const QSet<int> numberColumns{0, 3, 4};
+constexpr int firstHiddenColumn = 7;
+constexpr int cellPadding = 12;
+constexpr int pageWidth = 330;
+
+// The widths at the window's first size: the dive number, date, depth and bottom time
+// whole, at the font the diver's screen uses, and the names sharing what is left; the
+// last column stretches over the rest.
+QList<int> fnGridWidths(const QFontMetrics &cells, const QFontMetrics &header)
+{
+    const auto fit = [&](const QString &widest, int column) {
+        return std::max(cells.horizontalAdvance(widest),
+                        header.horizontalAdvance(gridHeaders.at(column))) +
+               cellPadding;
+    };
+    return {fit(QStringLiteral("9999"), 0),
+            fit(platform::fnShortDateText(platform::daytime::fromDate(QDate(2028, 12, 28))), 1),
+            90,
+            fit(QStringLiteral("999.9"), 3),
+            fit(QStringLiteral("999"), 4),
+            66,
+            40};
+}
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -69,7 +92,7 @@ void TfrmLogbook::buildClient()
     splitter->addWidget(buildTreePanel());
     splitter->addWidget(buildIndexPanel());
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({150, 430});
+    splitter->setSizes({150, 450});
     columns->addWidget(splitter, 1);
     columns->addWidget(buildPagePanel());
     setCentralWidget(client);
@@ -170,8 +193,9 @@ QWidget *TfrmLogbook::buildIndexPanel()
     grdLog = new QTreeView(panel);
     grdLog->setObjectName(QStringLiteral("grdLog"));
     grdLog->setModel(tvLog);
-    grdLog->setItemDelegate(new platform::TDateColumnsDelegate(
-        {int(gridColumns.indexOf(QStringLiteral("Log_Date")))}, {2, 4, 5}, {0, 3}, grdLog));
+    grdLog->setItemDelegate(
+        new platform::TDateColumnsDelegate({int(gridColumns.indexOf(QStringLiteral("Log_Date")))},
+                                           wrappedColumns, numberColumns, grdLog));
     grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLog->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -180,7 +204,7 @@ QWidget *TfrmLogbook::buildIndexPanel()
     grdLog->setAllColumnsShowFocus(true);
     grdLog->setIndentation(14);
     // The columns go while the logbook query is closed; they come back as the diver left them.
-    m_columnWidths = gridWidths;
+    m_columnWidths = fnGridWidths(grdLog->fontMetrics(), grdLog->header()->fontMetrics());
     connect(grdLog->header(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 if (width > 0 && column < m_columnWidths.size())

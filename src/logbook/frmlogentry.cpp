@@ -1,6 +1,7 @@
 #include "frmlogentry.h"
 
 #include "editlogentry.h"
+#include "engine/divefigures.h"
 #include "engine/rounding.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
@@ -15,9 +16,9 @@
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
 #include "platform/reportederrors.h"
+#include "platform_widgets/dateedit.h"
 #include "platform_widgets/fieldbinder.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,13 +27,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimeEdit>
-#include <QWidgetAction>
 
 namespace logbook {
 
@@ -74,8 +73,7 @@ bool EditLogEntry(int logSeq)
 }
 
 TfrmLogEntry::TfrmLogEntry(foundation::Context &context, QWidget *parent)
-    : QDialog(parent), m_context(context), m_log(*context.frmData->qryLog),
-      m_dateFormat(platform::fnDateFormat(QLocale()))
+    : QDialog(parent), m_context(context), m_log(*context.frmData->qryLog)
 {
     FormCreate();
     cboLog_Country->addItems(context.countryList->Names);
@@ -159,7 +157,6 @@ void TfrmLogEntry::subOpenLogEntry(int logSeq)
             m_log.setValue(QLatin1String(type), 0);
     }
     subShowPictureInputs();
-    panError->setVisible(m_log.value(QStringLiteral("Log_PG_Error")).toBool());
     m_entry = fnLogEntrySnapshot(m_log);
     m_opening = m_entry;
     subFillNameLists();
@@ -187,9 +184,7 @@ void TfrmLogEntry::subShowRow(const QString &changedColumn)
     lblLocation->setText(value("Location").toString());
     if (changedColumn.isEmpty() || changedColumn == QLatin1String("Log_Date")) {
         const double date = value("Log_Date").toDouble();
-        txtLog_Date->setText(
-            date > 0 ? platform::fnDateText(platform::daytime::toDate(date), m_dateFormat.locale)
-                     : QString());
+        txtLog_Date->setDate(date > 0 ? platform::daytime::toDate(date) : QDate());
     }
     subShowEditText(cboLog_Country, value("Log_Country"));
     subShowEditText(cboLog_Region, value("Log_Region"));
@@ -209,9 +204,14 @@ void TfrmLogEntry::subShowRow(const QString &changedColumn)
     for (int i = 0; i < historyBars; ++i)
         showBar(pbHistory.at(std::size_t(i)),
                 m_log.value(QStringLiteral("Log_Air_Consumption_%1").arg(i + 1)));
-    for (QLabel *figure : grpPlanner->findChildren<QLabel *>())
-        if (const QVariant column = figure->property("column"); column.isValid())
-            figure->setText(m_log.value(column.toString()).toString());
+    const engine::DiveFigures figures =
+        engine::fnDiveFigures([this](const QString &column) { return m_log.value(column); });
+    const QVector<engine::FigureLine> lines = engine::fnPlannerFigureLines(figures);
+    for (qsizetype i = 0; i < lines.size() && i < lblPlannerFigures.size(); ++i)
+        lblPlannerFigures.at(i)->setText(lines.at(i).value);
+    lblError->setText(engine::fnPlannerWarningText(figures));
+    panError->setVisible(figures.error);
+    lblAir_Consumption->setText(engine::fnAirComparisonText(figures));
     m_showingRow = false;
 }
 
@@ -289,28 +289,7 @@ void TfrmLogEntry::cboLog_CountryPropertiesButtonClick(int level)
 
 void TfrmLogEntry::cxDBDateEdit1PropertiesValidate()
 {
-    const QDate date =
-        platform::subCompleteDate(txtLog_Date->text(), m_dateFormat.locale, QDate::currentDate());
-    // The editor then shows the date again in full, or nothing.
-    m_log.setValue(QStringLiteral("Log_Date"),
-                   date.isValid() ? QVariant(platform::daytime::fromDate(date)) : QVariant());
-}
-
-void TfrmLogEntry::subPickDate()
-{
-    QMenu popup(this);
-    auto *calendar = new QCalendarWidget;
-    const double date = m_log.value(QStringLiteral("Log_Date")).toDouble();
-    calendar->setSelectedDate(date > 0 ? platform::daytime::toDate(date) : QDate::currentDate());
-    auto *holder = new QWidgetAction(&popup);
-    holder->setDefaultWidget(calendar);
-    popup.addAction(holder);
-    connect(calendar, &QCalendarWidget::clicked, &popup, [this, &popup](QDate picked) {
-        popup.close();
-        m_log.setValue(QStringLiteral("Log_Date"), platform::daytime::fromDate(picked));
-        subHandled([this] { subRecalc(); });
-    });
-    popup.exec(txtLog_Date->mapToGlobal(QPoint(0, txtLog_Date->height())));
+    txtLog_Date->subValidate();
 }
 
 void TfrmLogEntry::txtLog_DateEnter()

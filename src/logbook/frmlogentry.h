@@ -2,7 +2,6 @@
 
 #include "hangman.h"
 #include "logentrysnapshot.h"
-#include "platform/datecompletion.h"
 
 #include <QDialog>
 
@@ -28,6 +27,7 @@ struct Context;
 namespace platform {
 class DataSet;
 class Record;
+class TDateEdit;
 } // namespace platform
 
 namespace logbook {
@@ -46,6 +46,7 @@ public:
     static constexpr int helpTopic = 6;
     static constexpr int conditionCount = 4;
     static constexpr int historyBars = 10;
+    static constexpr int plannerWidth = 190;
 
     explicit TfrmLogEntry(foundation::Context &context, QWidget *parent = nullptr);
     ~TfrmLogEntry() override;
@@ -67,10 +68,9 @@ public:
     void cboLog_RegionExit();
     void cboLog_CountryPropertiesButtonClick(int level);
 
-    // Completes and checks the typed date; a text that makes no date empties it.
+    // Completes and checks the typed date; a text that makes no date, or a day after
+    // today, stays as typed and the date editor says what is wrong.
     void cxDBDateEdit1PropertiesValidate();
-    // The date editor's calendar: a chosen day becomes the dive's date.
-    void subPickDate();
     void txtLog_DateEnter();
     void txtLog_Dive_Time_InEnter();
     void txtLog_Bottom_TimeEnter();
@@ -114,7 +114,7 @@ public:
 
     QLabel *lblDiveNumber = nullptr;
     QLabel *lblLocation = nullptr;
-    QLineEdit *txtLog_Date = nullptr;
+    platform::TDateEdit *txtLog_Date = nullptr;
     QComboBox *cboLog_Country = nullptr;
     QComboBox *cboLog_Region = nullptr;
     QComboBox *cboLog_Location = nullptr;
@@ -155,7 +155,12 @@ public:
     QLabel *panTrendLine = nullptr;
     QLabel *lblTrend = nullptr;
 
+    // The air consumption in litres per minute beside the last ten dives' average.
+    QLabel *lblAir_Consumption = nullptr;
+
     QGroupBox *grpPlanner = nullptr;
+    // One value per line of the planner figures, in their order.
+    QList<QLabel *> lblPlannerFigures;
     QWidget *panError = nullptr;
     QLabel *lblError = nullptr;
 
@@ -181,7 +186,7 @@ private:
     QWidget *buildDiveType();
     QWidget *buildComments();
     QWidget *buildButtons();
-    void buildPlanner();
+    QWidget *buildPlanner();
     void bindControls();
     QComboBox *newNameEditor(const QString &column);
     QComboBox *newPlaceEditor(const QString &column, int level);
@@ -215,7 +220,6 @@ private:
 
     foundation::Context &m_context;
     platform::DataSet &m_log;
-    platform::TDateFormat m_dateFormat;
     TLogEntrySnapshot m_entry;
     TLogEntrySnapshot m_opening;
     std::array<int, conditionCount> m_conditions{};

@@ -2,16 +2,17 @@
 #include "platform/helptopics.h"
 
 #include "conditionpictures.h"
-#include "engine/planner.h"
+#include "engine/divefigures.h"
 #include "foundation/schema.h"
 #include "gearfigure.h"
 #include "locations/widgets/spiralimagecontrol.h"
 #include "logentrypictures.h"
 #include "picturebutton.h"
 #include "platform/dataset.h"
+#include "platform/daytime.h"
 #include "platform_widgets/dateedit.h"
+#include "platform_widgets/timeedit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -129,11 +130,13 @@ void TfrmLogEntry::FormCreate()
     page->addLayout(lower);
     page->addWidget(buildButtons());
     window->addLayout(page);
-    buildPlanner();
+    auto *planner = new QVBoxLayout;
+    planner->setContentsMargins(0, 8, 10, 8);
+    planner->addWidget(buildPlanner());
+    planner->addStretch(1);
+    window->addLayout(planner);
     bindControls();
     locations::subCreateSpiral(pnSpiral, locations::fnSpiralPicture());
-    window->activate();
-    grpPlanner->move(std::max(689, width()), 8);
 }
 
 QWidget *TfrmLogEntry::buildHeader()
@@ -211,15 +214,15 @@ QWidget *TfrmLogEntry::buildPlaces()
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
-    txtLog_Date = new QLineEdit;
+    txtLog_Date = new platform::TDateEdit;
     txtLog_Date->setObjectName(QStringLiteral("txtLog_Date"));
-    txtLog_Date->setPlaceholderText(m_dateFormat.pieces.join(m_dateFormat.separator));
-    txtLog_Date->setToolTip(QStringLiteral("Type a day, or a day and a month: the rest is taken "
-                                           "from today's date."));
-    QAction *calendar =
-        txtLog_Date->addAction(QIcon(platform::fnCalendarPicture()), QLineEdit::TrailingPosition);
-    calendar->setToolTip(QStringLiteral("Choose the date from a calendar"));
-    connect(calendar, &QAction::triggered, this, &TfrmLogEntry::subPickDate);
+    txtLog_Date->setRefusedFuture(
+        QStringLiteral("A dive cannot be dated in the future. Please enter the date of the dive."));
+    connect(txtLog_Date, &platform::TDateEdit::dateEdited, this, [this](const QDate &date) {
+        m_log.setValue(QStringLiteral("Log_Date"),
+                       date.isValid() ? QVariant(platform::daytime::fromDate(date)) : QVariant());
+        subHandled([this] { subRecalc(); });
+    });
     form->addRow(QStringLiteral("Date:"), txtLog_Date);
 
     cboLog_Country = newPlaceEditor(QStringLiteral("Log_Country"), 0);
@@ -245,9 +248,7 @@ QWidget *TfrmLogEntry::buildStatistics()
 {
     QGroupBox *box = new QGroupBox(QStringLiteral("Dive Statistics"));
     QGridLayout *grid = gridIn(box);
-    txtLog_Dive_Time_In = new QTimeEdit;
-    txtLog_Dive_Time_In->setDisplayFormat(QStringLiteral("HH:mm"));
-    txtLog_Dive_Time_In->setAlignment(Qt::AlignRight);
+    txtLog_Dive_Time_In = new platform::TTimeEdit;
     txtLog_Bottom_Time = spinEditor(999);
     txtLog_Depth = new QDoubleSpinBox;
     txtLog_Depth->setRange(0, 999.99);
@@ -283,6 +284,10 @@ QWidget *TfrmLogEntry::buildStatistics()
     heading->setFont(bold);
     grid->addWidget(heading, 3, 0, 1, 4);
     grid->addWidget(buildAirConsumption(), 4, 0, 1, 4, Qt::AlignHCenter);
+    lblAir_Consumption = new QLabel;
+    lblAir_Consumption->setObjectName(QStringLiteral("lblAir_Consumption"));
+    lblAir_Consumption->setAlignment(Qt::AlignHCenter);
+    grid->addWidget(lblAir_Consumption, 5, 0, 1, 4);
     return box;
 }
 
@@ -501,50 +506,43 @@ QWidget *TfrmLogEntry::buildButtons()
     return bar;
 }
 
-// The planner group lies beyond the window's right edge: the diver does not see it, but
-// its figures and the error notice are kept current.
-void TfrmLogEntry::buildPlanner()
+// The dive-planner figures of the dive as the recalculation keeps them, with the warning
+// or the reason why a dive has none.
+QWidget *TfrmLogEntry::buildPlanner()
 {
     grpPlanner = new QGroupBox(QStringLiteral("Dive Planner"), this);
     grpPlanner->setObjectName(QStringLiteral("grpPlanner"));
+    grpPlanner->setFixedWidth(plannerWidth);
     auto *layout = new QVBoxLayout(grpPlanner);
     auto *diagram = new QLabel;
     diagram->setPixmap(fnPlannerDiagram());
-    layout->addWidget(diagram);
+    layout->addWidget(diagram, 0, Qt::AlignHCenter);
     auto *figures = new QFormLayout;
-    const struct
-    {
-        const char *caption;
-        const char *column;
-    } rows[] = {{"PG Last Dive", "Log_PG_Out_Last_Dive"},
-                {"SI", "SI"},
-                {"PG In", "Log_PG_In"},
-                {"PG Out", "Log_PG_Out"},
-                {"Depth", "Log_Depth"},
-                {"Bottom Time", "Log_Bottom_Time"},
-                {"RNT", "Log_RNT"},
-                {"+ ABT", "Log_Bottom_Time"},
-                {"TBT", "Log_TBT"},
-                {"NDL", "Log_NDL"}};
-    for (const auto &row : rows) {
+    figures->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (const engine::FigureLine &line : engine::fnPlannerFigureLines({})) {
         auto *value = new QLabel;
-        value->setObjectName(QStringLiteral("lblPlanner_") + QLatin1String(row.caption));
-        value->setProperty("column", QLatin1String(row.column));
-        figures->addRow(QLatin1String(row.caption), value);
+        value->setObjectName(QStringLiteral("lblPlanner_") + line.caption);
+        QFont bold = value->font();
+        bold.setBold(true);
+        value->setFont(bold);
+        lblPlannerFigures.append(value);
+        figures->addRow(line.caption + QLatin1Char(':'), value);
     }
     layout->addLayout(figures);
     panError = new QWidget;
     panError->setObjectName(QStringLiteral("panError"));
     auto *notice = new QHBoxLayout(panError);
+    notice->setContentsMargins(0, 4, 0, 0);
     auto *icon = new QLabel;
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
-    notice->addWidget(icon);
-    lblError = new QLabel(engine::fnPlannerProblemText(engine::PlannerProblem::outsideTables));
+    notice->addWidget(icon, 0, Qt::AlignTop);
+    lblError = new QLabel;
+    lblError->setObjectName(QStringLiteral("lblError"));
     lblError->setWordWrap(true);
     notice->addWidget(lblError, 1);
     panError->setVisible(false);
     layout->addWidget(panError);
-    grpPlanner->adjustSize();
+    return grpPlanner;
 }
 
 } // namespace logbook

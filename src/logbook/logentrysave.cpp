@@ -10,6 +10,7 @@
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "platform/dialogs.h"
+#include "platform_widgets/dateedit.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -33,6 +34,8 @@ QByteArray pngOf(const QPixmap &picture)
 
 bool TfrmLogEntry::subCheckDate()
 {
+    if (!platform::fnDatesReadable(this))
+        return false;
     if (m_log.value(QStringLiteral("Log_Date")).toDouble() > 0)
         return true;
     m_context.dialogs->message(QStringLiteral("Please enter dive date."));

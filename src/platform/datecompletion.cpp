@@ -1,5 +1,9 @@
 #include "datecompletion.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -56,6 +60,13 @@ int monthOf(const QString &part, const QLocale &locale)
     return 0;
 }
 
+// Day 0 of the stored dates is 30 December 1899: earlier dates cannot be kept.
+QDate keptDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    return date.isValid() && date > QDate(1899, 12, 30) ? date : QDate();
+}
+
 // The locale's own reading of a date in its pieces' order: day, month and year each in
 // its place, the month by number or by name.
 QDate fnConvertDate(const QString &text, const TDateFormat &format, const QDate &today)
@@ -83,9 +94,20 @@ QDate fnConvertDate(const QString &text, const TDateFormat &format, const QDate 
             return {};
         }
     }
-    const QDate date(year, month, day);
-    // Day 0 of the stored dates is 30 December 1899: earlier dates cannot be kept.
-    return date.isValid() && date > QDate(1899, 12, 30) ? date : QDate();
+    return keptDate(year, month, day);
+}
+
+// An ISO date, year first with four digits (2026-06-14), read whatever the locale; no
+// value when the text does not have that shape, an invalid date when it names no day.
+std::optional<QDate> fnIsoDate(const QString &typed)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*(\\d{4})[-./ ](\\d{1,2})[-./ ](\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch match = shape.match(typed);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return keptDate(match.captured(1).toInt(), match.captured(2).toInt(),
+                    match.captured(3).toInt());
 }
 
 } // namespace
@@ -156,11 +178,21 @@ QString fnCompletedDateText(const QString &typed, const TDateFormat &format, con
 
 QDate subCompleteDate(const QString &typed, const QLocale &locale, const QDate &today)
 {
+    if (const std::optional<QDate> iso = fnIsoDate(typed))
+        return *iso;
     const TDateFormat format = fnDateFormat(locale);
     const QString text = fnCompletedDateText(typed, format, today);
     if (text.isEmpty())
         return {};
     return fnConvertDate(text, format, today);
+}
+
+QString fnUnreadableDateText(const QString &typed, const QLocale &locale)
+{
+    const TDateFormat format = fnDateFormat(locale);
+    return QStringLiteral("\"%1\" is not a date. Type the day, month and year as %2, or as "
+                          "2026-06-14.")
+        .arg(typed.trimmed(), format.pieces.join(format.separator));
 }
 
 QString fnDateEditFormat(const QLocale &locale)

@@ -30,9 +30,13 @@ bool fnMatchesPattern(const QString &text, const QString &pattern);
 // split two, two and the rest.
 QString fnCompletedDateText(const QString &typed, const TDateFormat &format, const QDate &today);
 
-// The date a typed text means in this locale, completed from today; an invalid date
-// when the text does not make one (letters, a 31st of February, nothing typed).
+// The date a typed text means in this locale, completed from today, or an ISO date
+// (2026-06-14); an invalid date when the text does not make one (letters, a 31st of
+// February, nothing typed).
 QDate subCompleteDate(const QString &typed, const QLocale &locale, const QDate &today);
+
+// What a date field says of a typed text that makes no date.
+QString fnUnreadableDateText(const QString &typed, const QLocale &locale);
 
 // The format of the date editor: the locale's short format, always with a four-digit
 // year.

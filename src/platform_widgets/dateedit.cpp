@@ -4,30 +4,58 @@
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 #include <QWidgetAction>
 
 namespace platform {
 
+namespace {
+
+const QString typingHint = QStringLiteral("Type a day, or a day and a month: the rest is taken "
+                                          "from today's date. A date such as 2026-06-14 is "
+                                          "read too.");
+
+} // namespace
+
 TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent), m_format(fnDateFormat(QLocale()))
 {
     setPlaceholderText(m_format.pieces.join(m_format.separator));
-    setToolTip(QStringLiteral("Type a day, or a day and a month: the rest is taken from "
-                              "today's date."));
+    setToolTip(typingHint);
     QAction *calendar = addAction(QIcon(fnCalendarPicture()), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Choose the date from a calendar"));
     connect(calendar, &QAction::triggered, this, &TDateEdit::subPickDate);
+    m_warning =
+        addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+    m_warning->setVisible(false);
+    connect(m_warning, &QAction::triggered, this,
+            [this] { QToolTip::showText(mapToGlobal(QPoint(0, height())), m_problem, this); });
     connect(this, &QLineEdit::editingFinished, this, &TDateEdit::subValidate);
 }
 
 void TDateEdit::setDate(const QDate &date)
 {
+    if (!m_problem.isEmpty() && date == m_date)
+        return;
     m_date = date;
+    subShowProblem({});
     setText(date.isValid() ? fnDateText(date, m_format.locale) : QString());
 }
 
 void TDateEdit::subValidate()
 {
-    subTake(subCompleteDate(text(), m_format.locale, QDate::currentDate()));
+    const QString typed = text();
+    if (typed.trimmed().isEmpty()) {
+        subTake({});
+        return;
+    }
+    const QDate date = subCompleteDate(typed, m_format.locale, QDate::currentDate());
+    if (!date.isValid())
+        subShowProblem(fnUnreadableDateText(typed, m_format.locale));
+    else if (!m_futureText.isEmpty() && date > QDate::currentDate())
+        subShowProblem(m_futureText);
+    else
+        subTake(date);
 }
 
 void TDateEdit::subPickDate()
@@ -48,15 +76,43 @@ void TDateEdit::subPickDate()
 void TDateEdit::subTake(const QDate &date)
 {
     const bool changed = date != m_date;
+    subShowProblem({});
     setDate(date);
     if (changed)
         Q_EMIT dateEdited(date);
+}
+
+void TDateEdit::subShowProblem(const QString &problem)
+{
+    m_problem = problem;
+    m_warning->setVisible(!problem.isEmpty());
+    m_warning->setToolTip(problem);
+    setToolTip(problem.isEmpty() ? typingHint : problem);
+    const QString look =
+        problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { background: #fde7e7; }");
+    if (styleSheet() != look)
+        setStyleSheet(look);
+    if (!problem.isEmpty() && isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), problem, this);
 }
 
 void subFinishDateTyping(QWidget *window)
 {
     if (auto *edit = qobject_cast<TDateEdit *>(window->focusWidget()))
         edit->subValidate();
+}
+
+bool fnDatesReadable(QWidget *window)
+{
+    subFinishDateTyping(window);
+    for (TDateEdit *edit : window->findChildren<TDateEdit *>()) {
+        if (edit->problem().isEmpty())
+            continue;
+        edit->setFocus();
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), edit->problem(), edit);
+        return false;
+    }
+    return true;
 }
 
 QPixmap fnCalendarPicture()

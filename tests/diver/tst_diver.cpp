@@ -193,6 +193,8 @@ private Q_SLOTS:
     void profileRefusesAnEmailThatIsNotOne();
     void profileStoresTextsExactlyWithinTheirWidths();
     void profileCancelDiscardsTyping();
+    void profileChoicesCanBeCleared_data();
+    void profileChoicesCanBeCleared();
     void profileFailedSaveKeepsTyping();
     void webPassword_data();
     void webPassword();
@@ -424,6 +426,44 @@ void TestDiver::profileCancelDiscardsTyping()
     logbook.diverRecord().post();
     QCOMPARE(scalar("SELECT Diver_Email || Diver_Sex FROM tblDiver").toString(),
              QStringLiteral("old@example.org0"));
+}
+
+// Sex, body size and country, once chosen, can be taken back to none.
+void TestDiver::profileChoicesCanBeCleared_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("sex") << "Diver_Sex";
+    QTest::newRow("body size") << "Diver_Body_Size";
+    QTest::newRow("country") << "Country_ID";
+}
+
+void TestDiver::profileChoicesCanBeCleared()
+{
+    QFETCH(QString, column);
+    Logbook logbook;
+    Logbook::run("UPDATE tblDiver SET Diver_Sex = '1', Diver_Body_Size = 'XL', Country_ID = "
+                 "(SELECT MIN(Country_ID) FROM tblCountry)");
+    foundation::subReopenQuery(logbook.diverRecord());
+    TfrmDiver window(logbook.db.context, daytime::now());
+    QVERIFY(window.optFemale->isChecked());
+    QCOMPARE(window.cboDiver_Body_Size->currentText(), QStringLiteral("XL"));
+    QVERIFY(!window.cboCountry->currentText().isEmpty());
+    if (column == QLatin1String("Diver_Sex")) {
+        window.optSexNotGiven->click();
+    } else {
+        QComboBox *choice =
+            column == QLatin1String("Country_ID") ? window.cboCountry : window.cboDiver_Body_Size;
+        choice->setCurrentIndex(0);
+        Q_EMIT choice->activated(0);
+        QCOMPARE(choice->currentText(), QString());
+    }
+    window.cmdOKClick();
+    QVERIFY(scalar(QStringLiteral("SELECT %1 FROM tblDiver").arg(column)).isNull());
+    // The other choices stay as they were.
+    QCOMPARE(scalar("SELECT (Diver_Sex IS '1') + (Diver_Body_Size IS 'XL') + (Country_ID IS NOT "
+                    "NULL) FROM tblDiver")
+                 .toInt(),
+             2);
 }
 
 void TestDiver::profileFailedSaveKeepsTyping()

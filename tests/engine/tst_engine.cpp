@@ -1,6 +1,7 @@
 #include "common/testdatabase.h"
 #include "engine/airconsumption.h"
 #include "engine/changetracking.h"
+#include "engine/divefigures.h"
 #include "engine/lasttendives.h"
 #include "engine/planner.h"
 #include "engine/plannertables.h"
@@ -242,6 +243,8 @@ private Q_SLOTS:
     void depthRounding();
     void plannerLookups_data();
     void plannerLookups();
+    void figureTexts_data();
+    void figureTexts();
     void groupAfterSurfaceInterval_data();
     void groupAfterSurfaceInterval();
     void plannerStep_data();
@@ -294,6 +297,81 @@ void TestEngine::depthRounding()
     const Metres depth = Metres::fromValue(stored);
     QCOMPARE(depth.wholeMetresUp(), up);
     QCOMPARE(depth.wholeMetresHalfEven(), halfEven);
+}
+
+// The texts the editor, the printed page and the web site show of a dive's stored
+// figures, read from its columns as each of them does.
+void TestEngine::figureTexts_data()
+{
+    QTest::addColumn<QVariantMap>("columns");
+    QTest::addColumn<QString>("figures");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("air");
+    const auto dive = [](const char *last, int siMinutes, const char *in, int rnt, int tbt,
+                         const char *out, int ndl, bool error) {
+        return QVariantMap{{QStringLiteral("Log_PG_Out_Last_Dive"), QLatin1String(last)},
+                           {QStringLiteral("Log_SI"), daytime::fromMinutes(siMinutes)},
+                           {QStringLiteral("Log_PG_In"), QLatin1String(in)},
+                           {QStringLiteral("Log_RNT"), rnt},
+                           {QStringLiteral("Log_TBT"), tbt},
+                           {QStringLiteral("Log_PG_Out"), QLatin1String(out)},
+                           {QStringLiteral("Log_NDL"), ndl},
+                           {QStringLiteral("Log_PG_Error"), error}};
+    };
+    const QString noAir = QStringLiteral("This dive -, last 10 dives -");
+
+    QVariantMap repetitive = dive("B", 65, "A", 10, 40, "C", 45, false);
+    repetitive.insert({{QStringLiteral("Log_Air_Consumption"), 18},
+                       {QStringLiteral("Log_Air_Consumption_1"), 20},
+                       {QStringLiteral("Log_Air_Consumption_3"), 21}});
+    QTest::newRow("repetitive dive, average halves to even")
+        << repetitive
+        << "PG last dive B, Surface interval 01:05, PG in A, RNT 10 min, TBT 40 min, PG out C, "
+           "NDL 45 min"
+        << QString() << "This dive 18 l/min, last 10 dives 20 l/min";
+    QVariantMap first = dive("", 0, "", 0, 30, "D", 60, false);
+    first.insert(QStringLiteral("Log_Air_Consumption_10"), 25);
+    QTest::newRow("first dive without air figure")
+        << first
+        << "PG last dive -, Surface interval -, PG in -, RNT 0 min, TBT 30 min, PG out D, "
+           "NDL 60 min"
+        << QString() << "This dive -, last 10 dives 25 l/min";
+    QTest::newRow("outside the tables")
+        << dive("B", 30, "F", 20, 80, "", 0, true)
+        << "PG last dive B, Surface interval 00:30, PG in F, RNT 20 min, TBT 80 min, PG out -, "
+           "NDL 0 min"
+        << engine::fnPlannerProblemText(engine::PlannerProblem::outsideTables) << noAir;
+    QTest::newRow("first dive outside the tables")
+        << dive("", 0, "", 0, 40, "", 0, true)
+        << "PG last dive -, Surface interval -, PG in -, RNT 0 min, TBT 40 min, PG out -, "
+           "NDL 0 min"
+        << engine::fnPlannerProblemText(engine::PlannerProblem::outsideTables) << noAir;
+    QTest::newRow("after a dive outside the tables")
+        << dive("", 60, "", 0, 0, "", 0, true) << QString()
+        << engine::fnPlannerProblemText(engine::PlannerProblem::afterOutsideDive) << noAir;
+    QTest::newRow("never worked out") << dive("", 0, "", 0, 0, "", 0, false) << QString()
+                                      << QString() << noAir;
+    QTest::newRow("group not in the tables")
+        << dive("Z", 30, "", 0, 0, "", 0, true) << QString()
+        << engine::fnPlannerProblemText(engine::PlannerProblem::unknownGroup) << noAir;
+}
+
+void TestEngine::figureTexts()
+{
+    QFETCH(QVariantMap, columns);
+    QFETCH(QString, figures);
+    QFETCH(QString, warning);
+    QFETCH(QString, air);
+    const engine::DiveFigures read =
+        engine::fnDiveFigures([&columns](const QString &column) { return columns.value(column); });
+    QCOMPARE(engine::fnPlannerFiguresText(read), figures);
+    QCOMPARE(engine::fnPlannerWarningText(read), warning);
+    QCOMPARE(engine::fnAirComparisonText(read), air);
+    const QVector<engine::FigureLine> lines = engine::fnPlannerFigureLines(read);
+    QCOMPARE(lines.size(), 7);
+    if (figures.isEmpty())
+        for (const engine::FigureLine &line : lines)
+            QCOMPARE(line.value, QStringLiteral("-"));
 }
 
 void TestEngine::plannerLookups_data()

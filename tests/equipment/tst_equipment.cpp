@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void addServiceToNewItemThenCancel();
     void addServiceWithoutName();
     void dateTypedBeforeAddService();
+    void serviceWithoutDate_data();
     void serviceWithoutDate();
     void nextServiceDateBelongsToItem_data();
     void nextServiceDateBelongsToItem();
@@ -163,6 +165,7 @@ private Q_SLOTS:
     void deleteItemTakesItsServices();
     void failedDeleteIsReported();
     void listDetailsFollowCurrentRow();
+    void listWindowFitsTheScreen();
     void helpTopics_data();
     void helpTopics();
 
@@ -387,38 +390,48 @@ void TestEquipment::textsHeldToColumnWidths()
     QCOMPARE(scalar(QStringLiteral("SELECT Service_Notes FROM tblService")).toString(), longNotes);
 }
 
+// A text that makes no date stays as typed with its problem at the field, and Save keeps
+// the stored date; an emptied field clears it.
 void TestEquipment::datesAcceptOnlyRealDates_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QDate>("expected");
-    QTest::newRow("a real date") << typedDate(28, 2, 2023) << QDate(2023, 2, 28);
-    QTest::newRow("29 February of a leap year") << typedDate(29, 2, 2024) << QDate(2024, 2, 29);
-    QTest::newRow("31 February") << typedDate(31, 2, 2023) << QDate();
-    QTest::newRow("29 February of another year") << typedDate(29, 2, 2023) << QDate();
-    QTest::newRow("letters") << QStringLiteral("soon") << QDate();
-    QTest::newRow("nothing") << QString() << QDate();
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QDate>("stored");
+    const QDate before(2023, 5, 5);
+    QTest::newRow("a real date") << typedDate(28, 2, 2023) << true << QDate(2023, 2, 28);
+    QTest::newRow("an iso date") << QStringLiteral("2026-06-14") << true << QDate(2026, 6, 14);
+    QTest::newRow("29 February of a leap year")
+        << typedDate(29, 2, 2024) << true << QDate(2024, 2, 29);
+    QTest::newRow("31 February") << typedDate(31, 2, 2023) << false << before;
+    QTest::newRow("29 February of another year") << typedDate(29, 2, 2023) << false << before;
+    QTest::newRow("letters") << QStringLiteral("soon") << false << before;
+    QTest::newRow("nothing") << QString() << true << QDate();
 }
 
 void TestEquipment::datesAcceptOnlyRealDates()
 {
     QFETCH(QString, typed);
-    QFETCH(QDate, expected);
+    QFETCH(bool, readable);
+    QFETCH(QDate, stored);
     Logbook logbook;
     addItem(1, QStringLiteral("Computer"),
             {{QStringLiteral("Equipment_Next_Service"), daytime::fromDate(QDate(2023, 5, 5))}});
     TfrmEquipment editor(logbook.db.context);
     editor.subOpenEquipment(1);
     typeDate(editor.txtEquipment_Next_Service, typed);
-    QCOMPARE(editor.txtEquipment_Next_Service->date(), expected);
-    QCOMPARE(editor.txtEquipment_Next_Service->text().isEmpty(), !expected.isValid());
+    QCOMPARE(editor.txtEquipment_Next_Service->problem().isEmpty(), readable);
+    if (!readable)
+        QCOMPARE(editor.txtEquipment_Next_Service->text(), typed);
     editor.cmdSaveClick();
 
-    const QVariant stored =
+    const QVariant saved =
         scalar(QStringLiteral("SELECT Equipment_Next_Service FROM tblEquipment"));
-    if (expected.isValid())
-        QCOMPARE(stored.toDouble(), daytime::fromDate(expected));
+    if (stored.isValid())
+        QCOMPARE(saved.toDouble(), daytime::fromDate(stored));
     else
-        QVERIFY(stored.isNull());
+        QVERIFY(saved.isNull());
+    if (!readable)
+        QCOMPARE(editor.txtEquipment_Next_Service->text(), typed);
 }
 
 void TestEquipment::typeDropDown_data()
@@ -526,8 +539,20 @@ void TestEquipment::dateTypedBeforeAddService()
              daytime::fromDate(QDate(2025, 9, 9)));
 }
 
+// No date asks for one; a date that cannot be read is named at its field, kept as typed.
+void TestEquipment::serviceWithoutDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("nothing typed")
+        << QString() << QStringList{QStringLiteral("Please enter service date.")};
+    QTest::newRow("31 February") << typedDate(31, 2, 2023) << QStringList();
+}
+
 void TestEquipment::serviceWithoutDate()
 {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
     Logbook logbook;
     addItem(1, QStringLiteral("Drysuit"));
     TfrmEquipment item(logbook.db.context);
@@ -535,10 +560,12 @@ void TestEquipment::serviceWithoutDate()
     TfrmService editor(logbook.db.context);
     editor.subOpenService(1, 0);
     typeText(editor.txtService_Company, QStringLiteral("Seals & Zips"));
-    typeDate(editor.txtService_Date, typedDate(31, 2, 2023));
+    typeDate(editor.txtService_Date, typed);
     editor.cmdSaveClick();
 
-    QCOMPARE(logbook.db.dialogs.texts(), QStringList{QStringLiteral("Please enter service date.")});
+    QCOMPARE(logbook.db.dialogs.texts(), messages);
+    QCOMPARE(editor.txtService_Date->text(), typed);
+    QCOMPARE(editor.txtService_Date->problem().isEmpty(), typed.isEmpty());
     QCOMPARE(editor.result(), 0);
     QCOMPARE(count(QStringLiteral("tblService")), 0);
 
@@ -551,18 +578,30 @@ void TestEquipment::serviceWithoutDate()
              QStringLiteral("Seals & Zips"));
 }
 
+// The next-service date typed in the service editor is saved with the service or put
+// back with it, whatever the equipment editor does afterwards.
 void TestEquipment::nextServiceDateBelongsToItem_data()
 {
+    QTest::addColumn<bool>("saveService");
     QTest::addColumn<bool>("saveItem");
     QTest::addColumn<QDate>("stored");
-    QTest::newRow("item saved") << true << QDate(2024, 4, 1);
-    QTest::newRow("item cancelled") << false << QDate(2023, 4, 1);
+    QTest::addColumn<QString>("company");
+    const QDate typed(2024, 4, 1);
+    const QDate before(2023, 4, 1);
+    const QString changed = QStringLiteral("Old Shop & Sons");
+    const QString unchanged = QStringLiteral("Old Shop");
+    QTest::newRow("service saved, item saved") << true << true << typed << changed;
+    QTest::newRow("service saved, item cancelled") << true << false << typed << changed;
+    QTest::newRow("service cancelled, item saved") << false << true << before << unchanged;
+    QTest::newRow("service cancelled, item cancelled") << false << false << before << unchanged;
 }
 
 void TestEquipment::nextServiceDateBelongsToItem()
 {
+    QFETCH(bool, saveService);
     QFETCH(bool, saveItem);
     QFETCH(QDate, stored);
+    QFETCH(QString, company);
     Logbook logbook;
     addItem(1, QStringLiteral("Regulator"),
             {{QStringLiteral("Equipment_Next_Service"), daytime::fromDate(QDate(2023, 4, 1))},
@@ -570,28 +609,33 @@ void TestEquipment::nextServiceDateBelongsToItem()
     addService(1, 1, QDate(2022, 4, 1), QStringLiteral("Old Shop"));
 
     QString dueShown;
-    driveModal<TfrmEquipment>([&dueShown, saveItem](TfrmEquipment &editor) {
-        driveModal<TfrmService>([&dueShown](TfrmService &service) {
-            dueShown = service.lblEquipment_Next_Service->text();
-            typeText(service.txtService_Company, QStringLiteral(" & Sons"));
-            typeDate(service.txtEquipment_Next_Service, typedDate(1, 4, 2024));
-            service.cmdSaveClick();
+    QDate shownAfterService;
+    driveModal<TfrmEquipment>(
+        [&dueShown, &shownAfterService, saveService, saveItem](TfrmEquipment &editor) {
+            driveModal<TfrmService>([&dueShown, saveService](TfrmService &service) {
+                dueShown = service.lblEquipment_Next_Service->text();
+                typeText(service.txtService_Company, QStringLiteral(" & Sons"));
+                typeDate(service.txtEquipment_Next_Service, typedDate(1, 4, 2024));
+                if (saveService)
+                    service.cmdSaveClick();
+                else
+                    service.cmdCancelClick();
+            });
+            editor.cvCompany->setCurrentCard(0);
+            editor.cmdEditClick();
+            shownAfterService = editor.txtEquipment_Next_Service->date();
+            if (saveItem)
+                editor.cmdSaveClick();
+            else
+                editor.cmdCancelClick();
         });
-        editor.cvCompany->setCurrentCard(0);
-        editor.cmdEditClick();
-        if (saveItem)
-            editor.cmdSaveClick();
-        else
-            editor.cmdCancelClick();
-    });
     QCOMPARE(equipment::EditEquipment(1), saveItem);
 
     QCOMPARE(dueShown, platform::fnDateText(QDate(2023, 4, 1), QLocale()));
+    QCOMPARE(shownAfterService, stored);
     QCOMPARE(scalar(QStringLiteral("SELECT Equipment_Next_Service FROM tblEquipment")).toDouble(),
              daytime::fromDate(stored));
-    // The service itself was saved with its own Save either way.
-    QCOMPARE(scalar(QStringLiteral("SELECT Service_Company FROM tblService")).toString(),
-             QStringLiteral("Old Shop & Sons"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Service_Company FROM tblService")).toString(), company);
 }
 
 void TestEquipment::deleteService_data()
@@ -724,6 +768,26 @@ void TestEquipment::listDetailsFollowCurrentRow()
     QVERIFY(!list.imgNext->isEnabled());
     list.imgPreviousClick();
     QCOMPARE(list.lblEquipment_Name->text(), QStringLiteral("Mask"));
+}
+
+// The list opens whole within the screen's free area, smaller than it likes where the
+// screen is small at its scaling.
+void TestEquipment::listWindowFitsTheScreen()
+{
+    Logbook logbook;
+    addItem(1, QStringLiteral("Mask"));
+    equipment::ShowEquipmentList(logbook.db.context);
+    TfrmEquipmentList &list = *equipment::frmEquipmentList();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QRect available = list.screen()->availableGeometry();
+    QVERIFY2(available.contains(list.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(list.frameGeometry().x())
+                            .arg(list.frameGeometry().y())
+                            .arg(list.frameGeometry().width())
+                            .arg(list.frameGeometry().height())
+                            .arg(available.width())
+                            .arg(available.height())));
 }
 
 void TestEquipment::helpTopics_data()

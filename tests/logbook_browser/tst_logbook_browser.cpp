@@ -9,6 +9,7 @@
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
+#include "platform_widgets/datecolumnsdelegate.h"
 #include "platform_widgets/groupingproxymodel.h"
 
 #include <QAbstractItemModelTester>
@@ -360,15 +361,37 @@ void TestLogbookBrowser::gridColumnsFitTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), QSize(980, 690));
     const QHeaderView *header = window.grdLog->header();
+    QStringList sections;
+    for (int section = 0; section < header->count(); ++section)
+        sections.append(QString::number(header->sectionSize(section)));
     QVERIFY2(header->length() <= window.grdLog->viewport()->width(),
-             qPrintable(QStringLiteral("%1 > %2")
+             qPrintable(QStringLiteral("%1 > %2: %3")
                             .arg(header->length())
-                            .arg(window.grdLog->viewport()->width())));
+                            .arg(window.grdLog->viewport()->width())
+                            .arg(sections.join(QLatin1Char(' ')))));
     const int last = header->count() - 1 - header->hiddenSectionCount();
     QCOMPARE(header->model()->headerData(last, Qt::Horizontal).toString(),
              QStringLiteral("Dive Centre"));
     QVERIFY(header->sectionSize(last) >
             header->fontMetrics().horizontalAdvance(QStringLiteral("Dive Centre")));
+    // The dive's date and depth show whole in their columns.
+    const QAbstractItemModel &grid = *header->model();
+    const auto column = [&grid](const QString &title) {
+        for (int section = 0; section < grid.columnCount(); ++section)
+            if (grid.headerData(section, Qt::Horizontal).toString() == title)
+                return section;
+        return -1;
+    };
+    const int date = column(QStringLiteral("Date"));
+    const int depth = column(QStringLiteral("Depth"));
+    QVERIFY(depth >= 0 && !header->isSectionHidden(depth));
+    const QString widestDate =
+        platform::fnShortDateText(platform::daytime::fromDate(QDate(2028, 12, 28)));
+    QVERIFY2(header->sectionSize(date) >
+                 window.grdLog->fontMetrics().horizontalAdvance(widestDate) + 8,
+             qPrintable(QString::number(header->sectionSize(date))));
+    QVERIFY(header->sectionSize(depth) >
+            window.grdLog->fontMetrics().horizontalAdvance(QStringLiteral("999.9")));
 }
 
 void TestLogbookBrowser::regionInTwoCountries_data()

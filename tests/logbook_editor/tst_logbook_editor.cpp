@@ -2,6 +2,7 @@
 #include "common/recordedhelptopics.h"
 #include "common/testdatabase.h"
 #include "common/typing.h"
+#include "engine/divefigures.h"
 #include "engine/lasttendives.h"
 #include "engine/planner.h"
 #include "engine/recalculation.h"
@@ -19,6 +20,7 @@
 #include "platform/dataset.h"
 #include "platform/datecompletion.h"
 #include "platform/daytime.h"
+#include "platform_widgets/dateedit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -208,6 +210,12 @@ private Q_SLOTS:
     void savingLeavesTheLogbookInStep();
     void firstDiveGetsTheFirstDiveNumber();
     void missingDateKeepsTheEditorOpen();
+    void typedDateIsKeptOrRefusedAtTheField_data();
+    void typedDateIsKeptOrRefusedAtTheField();
+    void timeInTakesDigitsAfterAClick_data();
+    void timeInTakesDigitsAfterAClick();
+    void plannerFiguresAreShown_data();
+    void plannerFiguresAreShown();
     void cancelLeavesTheLogbookAsItWas();
     void historyBarsShowTheEarlierDives();
     void starsFollowTheMouse();
@@ -256,6 +264,14 @@ void TestLogbookEditor::dateCompletion_data()
     QTest::newRow("mdy six digits") << monthFirst << "030521" << fifthOfMarch;
     QTest::newRow("mdy whole date") << monthFirst << "12/25/2020" << QDate(2020, 12, 25);
     QTest::newRow("mdy day in month place") << monthFirst << "25/12/2020" << QDate();
+
+    QTest::newRow("dmy iso") << dayFirst << "2026-06-14" << QDate(2026, 6, 14);
+    QTest::newRow("mdy iso") << monthFirst << "2026-06-14" << QDate(2026, 6, 14);
+    QTest::newRow("german iso") << german << "2026-06-14" << QDate(2026, 6, 14);
+    QTest::newRow("iso one-digit month and day") << dayFirst << "2026-6-4" << QDate(2026, 6, 4);
+    QTest::newRow("iso no such day") << dayFirst << "2026-02-30" << QDate();
+    QTest::newRow("iso month 13") << dayFirst << "2026-13-01" << QDate();
+    QTest::newRow("iso before day 0") << dayFirst << "1899-12-30" << QDate();
 
     QTest::newRow("german day") << german << "5" << fifthOfMarch;
     QTest::newRow("german slash becomes full stop") << german << "5/3/21" << fifthOfMarch;
@@ -590,8 +606,9 @@ void TestLogbookEditor::liveFiguresFollowTheEditors()
     typeInto(editor.txtLog_Depth, QStringLiteral("60"));
     editor.txtLog_Bottom_Time->setFocus(Qt::TabFocusReason);
     QVERIFY(log.value(QStringLiteral("Log_PG_Error")).toBool());
-    QVERIFY(editor.panError->isVisibleTo(editor.grpPlanner));
-    QVERIFY(editor.grpPlanner->x() >= editor.width());
+    QVERIFY(editor.panError->isVisible());
+    QCOMPARE(editor.lblError->text(), QStringLiteral("This dive exceeds Dive Planner limits!"));
+    QVERIFY(editor.rect().contains(editor.grpPlanner->geometry()));
 }
 
 void TestLogbookEditor::editorsHoldTheirColumnWidth_data()
@@ -856,13 +873,167 @@ void TestLogbookEditor::missingDateKeepsTheEditorOpen()
     Logbook book;
     OpenEditor open(book.db.context, 0);
     QVERIFY(open.active);
-    typeInto(open.window.txtLog_Date, QStringLiteral("not a date"));
+    typeInto(open.window.txtLog_Bottom_Time, QStringLiteral("30"));
     QTest::mouseClick(open.window.cmdSave, Qt::LeftButton);
     QCOMPARE(book.db.dialogs.texts(), QStringList{QStringLiteral("Please enter dive date.")});
     QVERIFY(open.window.isVisible());
     QCOMPARE(open.window.focusWidget(), open.window.txtLog_Date);
     QCOMPARE(book.log().state(), platform::DataSet::State::Insert);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 0);
+}
+
+// A date the editor cannot take stays as typed, is named at the field and stops the save;
+// nothing is saved in its place.
+void TestLogbookEditor::typedDateIsKeptOrRefusedAtTheField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored");
+    QTest::addColumn<QString>("problem");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("iso") << "2021-03-14" << QDate(2021, 3, 14) << QString();
+    QTest::newRow("day month year") << "14/3/2021" << QDate(2021, 3, 14) << QString();
+    QTest::newRow("today") << today.toString(Qt::ISODate) << today << QString();
+    QTest::newRow("31 February") << "31/2/2021" << QDate() << "\"31/2/2021\" is not a date";
+    QTest::newRow("iso 30 February") << "2021-02-30" << QDate() << "is not a date";
+    QTest::newRow("letters") << "soon" << QDate() << "is not a date";
+    QTest::newRow("tomorrow") << today.addDays(1).toString(Qt::ISODate) << QDate()
+                              << "A dive cannot be dated in the future.";
+}
+
+void TestLogbookEditor::typedDateIsKeptOrRefusedAtTheField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    QFETCH(QString, problem);
+    Logbook book;
+    OpenEditor open(book.db.context, 0);
+    QVERIFY(open.active);
+    TfrmLogEntry &editor = open.window;
+    typeInto(editor.txtLog_Date, typed);
+    typeInto(editor.txtLog_Bottom_Time, QStringLiteral("30"));
+
+    QCOMPARE(editor.txtLog_Date->problem().isEmpty(), problem.isEmpty());
+    QVERIFY2(editor.txtLog_Date->problem().contains(problem),
+             qPrintable(editor.txtLog_Date->problem()));
+    if (!problem.isEmpty()) {
+        QCOMPARE(editor.txtLog_Date->text(), typed);
+        QCOMPARE(editor.txtLog_Date->toolTip(), editor.txtLog_Date->problem());
+    }
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    QCOMPARE(book.db.dialogs.texts(), QStringList());
+    if (stored.isValid()) {
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(scalar(QStringLiteral("SELECT Log_Date FROM tblLog")).toDouble(),
+                 daytime::fromDate(stored));
+    } else {
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.focusWidget(), editor.txtLog_Date);
+        QCOMPARE(editor.txtLog_Date->text(), typed);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblLog")).toInt(), 0);
+    }
+}
+
+// A click into the time selects the part under the pointer: digits typed then replace it.
+void TestLogbookEditor::timeInTakesDigitsAfterAClick_data()
+{
+    QTest::addColumn<int>("clickedAt");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("expected");
+    QTest::newRow("hours and minutes from the hours") << 1 << "0930" << QTime(9, 30);
+    QTest::newRow("one-digit hour moves on") << 0 << "945" << QTime(9, 45);
+    QTest::newRow("minutes alone") << 4 << "45" << QTime(14, 45);
+}
+
+void TestLogbookEditor::timeInTakesDigitsAfterAClick()
+{
+    QFETCH(int, clickedAt);
+    QFETCH(QString, typed);
+    QFETCH(QTime, expected);
+    Logbook book;
+    const int seq = addDive(diveOn(1, QDate(2021, 3, 13), QTime(14, 0), 12));
+    OpenEditor open(book.db.context, seq);
+    QVERIFY(open.active);
+    QLineEdit *text = open.window.txtLog_Dive_Time_In->findChild<QLineEdit *>();
+    QVERIFY(text);
+    text->setCursorPosition(clickedAt);
+    const QPoint at =
+        text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(1, 0);
+    text->setCursorPosition(0);
+    QTest::mouseClick(text, Qt::LeftButton, {}, at);
+    // Keys go to the time editor, which holds the focus for its text field.
+    QTest::keyClicks(open.window.txtLog_Dive_Time_In, typed);
+    open.window.txtLog_Bottom_Time->setFocus(Qt::TabFocusReason);
+    QCOMPARE(open.window.txtLog_Dive_Time_In->time(), expected);
+    QCOMPARE(book.log().value(QStringLiteral("Log_Dive_Time_In")).toDouble(),
+             daytime::fromTime(expected));
+}
+
+// The editor shows the planner figures the recalculation keeps, the warning of a dive
+// outside the tables, the reason a later dive has none, and the air consumption in
+// litres per minute beside the last ten dives' average.
+void TestLogbookEditor::plannerFiguresAreShown_data()
+{
+    QTest::addColumn<QList<QVariantMap>>("dives");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("figures");
+    const auto dive = [](int number, QTime timeIn, double depth) {
+        QVariantMap columns = diveOn(number, QDate(2021, 3, 13), timeIn, 0);
+        columns.insert(QStringLiteral("Log_Depth"), depth);
+        return columns;
+    };
+    QTest::newRow("repetitive dive")
+        << QList<QVariantMap>{dive(1, QTime(9, 0), 18), dive(2, QTime(11, 0), 12)} << QString()
+        << true;
+    QTest::newRow("outside the tables")
+        << QList<QVariantMap>{dive(1, QTime(9, 0), 18), dive(2, QTime(11, 0), 60)}
+        << QStringLiteral("This dive exceeds Dive Planner limits!") << true;
+    QTest::newRow("after a dive outside the tables")
+        << QList<QVariantMap>{dive(1, QTime(9, 0), 60), dive(2, QTime(11, 0), 12)}
+        << engine::fnPlannerProblemText(engine::PlannerProblem::afterOutsideDive) << false;
+}
+
+void TestLogbookEditor::plannerFiguresAreShown()
+{
+    QFETCH(QList<QVariantMap>, dives);
+    QFETCH(QString, warning);
+    QFETCH(bool, figures);
+    Logbook book;
+    int seq = 0;
+    for (const QVariantMap &dive : dives)
+        seq = addDive(dive);
+    engine::subRecalculateLogbook(0);
+    OpenEditor open(book.db.context, seq);
+    QVERIFY(open.active);
+    TfrmLogEntry &editor = open.window;
+
+    QVERIFY(editor.rect().contains(editor.grpPlanner->geometry()));
+    QCOMPARE(editor.panError->isVisible(), !warning.isEmpty());
+    QCOMPARE(editor.lblError->text(), warning);
+    QStringList shown;
+    for (const QLabel *value : editor.lblPlannerFigures)
+        shown.append(value->text());
+    QCOMPARE(shown.size(), 7);
+    const auto group = [seq](const char *column) {
+        const QString stored = columnOf(seq, QLatin1String(column)).toString();
+        return stored.isEmpty() ? QStringLiteral("-") : stored;
+    };
+    if (!figures) {
+        QCOMPARE(shown, QStringList(7, QStringLiteral("-")));
+    } else {
+        QVERIFY(group("Log_PG_Out_Last_Dive") != QLatin1String("-"));
+        QCOMPARE(shown.at(0), group("Log_PG_Out_Last_Dive"));
+        QCOMPARE(shown.at(2), group("Log_PG_In"));
+        QCOMPARE(shown.at(5), group("Log_PG_Out"));
+        QCOMPARE(shown.at(6),
+                 QStringLiteral("%1 min").arg(columnOf(seq, QStringLiteral("Log_NDL")).toInt()));
+    }
+    const int ownFigure = columnOf(seq, QStringLiteral("Log_Air_Consumption")).toInt();
+    const int previousFigure = columnOf(seq, QStringLiteral("Log_Air_Consumption_1")).toInt();
+    QVERIFY(ownFigure > 0 && previousFigure > 0);
+    QCOMPARE(editor.lblAir_Consumption->text(),
+             QStringLiteral("This dive %1 l/min, last 10 dives %2 l/min")
+                 .arg(ownFigure)
+                 .arg(previousFigure));
 }
 
 void TestLogbookEditor::cancelLeavesTheLogbookAsItWas()

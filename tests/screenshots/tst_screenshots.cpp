@@ -607,6 +607,8 @@ void TestScreenshots::logbookBrowser()
     TestDatabase db;
     prepareLogbook(db);
     addDives(db);
+    db.context.lastTenDives = std::make_shared<engine::TLastTenDives>();
+    engine::subRecalculateLogbook(0);
     LogbookWindows windows;
     logbook::ShowLogbook(db.context);
     logbook::TfrmLogbook &window = *logbook::frmLogbook();
@@ -642,6 +644,9 @@ void TestScreenshots::logbookReports()
     prepareLogbook(db);
     addDives(db);
     LogbookWindows windows;
+    db.context.lastTenDives = std::make_shared<engine::TLastTenDives>();
+    // The planner figures and air consumption the page prints.
+    engine::subRecalculateLogbook(0);
     const int blueHole = foundation::fnLocalInteger(QStringLiteral(
         "SELECT Log_Seq FROM tblLog WHERE Log_Location = 'Blue Hole' AND Log_Country = 'Egypt'"));
     logbook::ShowReport(report,
@@ -705,15 +710,20 @@ void TestScreenshots::statisticsWindow()
 void TestScreenshots::logEntry_data()
 {
     QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("country");
     QTest::addColumn<QString>("name");
-    QTest::newRow("new dive") << QString() << QStringLiteral("logentry-new");
-    QTest::newRow("every field filled")
-        << QStringLiteral("Blue Hole") << QStringLiteral("logentry-filled");
+    QTest::newRow("new dive") << QString() << QString() << QStringLiteral("logentry-new");
+    QTest::newRow("every field filled") << QStringLiteral("Blue Hole") << QStringLiteral("Egypt")
+                                        << QStringLiteral("logentry-filled");
+    QTest::newRow("outside the planner tables")
+        << QStringLiteral("Um El Faroud") << QStringLiteral("Malta")
+        << QStringLiteral("logentry-outside-tables");
 }
 
 void TestScreenshots::logEntry()
 {
     QFETCH(QString, site);
+    QFETCH(QString, country);
     QFETCH(QString, name);
 
     TestDatabase db;
@@ -723,12 +733,13 @@ void TestScreenshots::logEntry()
     db.context.lastTenDives = std::make_shared<engine::TLastTenDives>();
     // The planner figures and the air-consumption history of every dive.
     engine::subRecalculateLogbook(0);
-    const int logSeq = site.isEmpty()
-                           ? 0
-                           : foundation::fnLocalInteger(
-                                 QStringLiteral("SELECT Log_Seq FROM tblLog WHERE Log_Location = "
-                                                ":site AND Log_Country = 'Egypt'"),
-                                 {{QStringLiteral("site"), site}});
+    const int logSeq =
+        site.isEmpty()
+            ? 0
+            : foundation::fnLocalInteger(
+                  QStringLiteral("SELECT Log_Seq FROM tblLog WHERE Log_Location = "
+                                 ":site AND Log_Country = :country"),
+                  {{QStringLiteral("site"), site}, {QStringLiteral("country"), country}});
     logbook::TfrmLogEntry editor(db.context);
     editor.subOpenLogEntry(logSeq);
     editor.show();

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void failedLoginsAreSlowedDown();
     void webLoginMayOnlyCallWebFunctions();
     void diverReachesOnlyOwnDives();
+    void divePageShowsTheFigures_data();
+    void divePageShowsTheFigures();
     void writesSetStatusTimeAndStamp_data();
     void writesSetStatusTimeAndStamp();
     void faultInAWriteLeavesNothingHalfDone_data();
@@ -373,6 +375,55 @@ void TestWeb::webLoginMayOnlyCallWebFunctions()
         }
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The dive page shows the planner figures and air consumption the program worked out,
+// with the warning of a dive outside the tables or the reason a later one has none.
+void TestWeb::divePageShowsTheFigures_data()
+{
+    QTest::addColumn<QString>("figures");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+    const QString warning = QStringLiteral("This dive exceeds Dive Planner limits!");
+    QTest::newRow("sound repetitive dive")
+        << "Log_PG_Out_Last_Dive = 'B', Log_SI = '1899-12-30 01:05', Log_PG_In = 'A', "
+           "Log_RNT = 10, Log_TBT = 50, Log_PG_Out = 'C', Log_NDL = 45, Log_PG_Error = false, "
+           "Log_Air_Consumption = 18, Log_Air_Consumption_1 = 20"
+        << QStringList{"<dt>Surface interval</dt><dd>01:05</dd>", "<dt>PG in</dt><dd>A</dd>",
+                       "<dt>NDL</dt><dd>45 min</dd>", "This dive 18 l/min, last 10 dives 20 l/min"}
+        << QStringList{warning};
+    QTest::newRow("outside the tables")
+        << "Log_PG_Out_Last_Dive = 'B', Log_SI = '1899-12-30 00:30', Log_PG_In = 'F', "
+           "Log_RNT = 20, Log_TBT = 60, Log_PG_Error = true"
+        << QStringList{"<p class=\"error\">" + warning, "<dt>PG out</dt><dd>-</dd>",
+                       "This dive -, last 10 dives -"}
+        << QStringList{};
+    QTest::newRow("after a dive outside the tables")
+        << "Log_SI = '1899-12-30 01:00', Log_PG_Error = true"
+        << QStringList{"No planner figures: an earlier dive exceeded", "<dt>RNT</dt><dd>-</dd>"}
+        << QStringList{warning};
+}
+
+void TestWeb::divePageShowsTheFigures()
+{
+    QFETCH(QString, figures);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    WebFixture fixture;
+    REQUIRE_WEB(fixture);
+    const int alex = fixture.addDiver(QStringLiteral("alex"));
+    const int logId = fixture.addDive(alex, 1, 0);
+    fixture.central().adminValue(
+        QStringLiteral("UPDATE tblLog SET %1 WHERE Log_ID = :id RETURNING Log_ID").arg(figures),
+        {{QStringLiteral("id"), logId}});
+    const web::WebResponse page =
+        fixture.get(fixture.signIn(QStringLiteral("alex")), QStringLiteral("/dive/%1").arg(logId));
+    QCOMPARE(page.status, 200);
+    const QString body = QString::fromUtf8(page.body);
+    for (const QString &text : shown)
+        QVERIFY2(body.contains(text), qPrintable(text));
+    for (const QString &text : notShown)
+        QVERIFY2(!body.contains(text), qPrintable(text));
 }
 
 void TestWeb::diverReachesOnlyOwnDives()

@@ -1,7 +1,9 @@
 #include "site.h"
 
+#include "engine/divefigures.h"
 #include "formatting.h"
 #include "foundation/textutil.h"
+#include "sync/centraltime.h"
 #include "weberror.h"
 
 #include <QSqlRecord>
@@ -79,6 +81,27 @@ QString diveDetails(const QSqlRecord &dive)
                      .arg(fnHtml(QLatin1String(field.label)),
                           fnHtml(shown.value(QLatin1String(field.name))));
     return QStringLiteral("<dl>%1</dl>").arg(items);
+}
+
+// The planner figures and air consumption the program worked out for the dive.
+QString diveFigures(const QSqlRecord &dive)
+{
+    const engine::DiveFigures figures = engine::fnDiveFigures([&dive](const QString &column) {
+        const QVariant value = dive.value(column.toLower());
+        // The surface interval crosses as a stamp counted from day 0.
+        return column == QLatin1String("Log_SI") && !value.isNull()
+                   ? QVariant(synchronise::fnLocalTime(value))
+                   : value;
+    });
+    QString items;
+    for (const engine::FigureLine &line : engine::fnPlannerFigureLines(figures))
+        items +=
+            QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fnHtml(line.caption), fnHtml(line.value));
+    const QString warning = engine::fnPlannerWarningText(figures);
+    return QStringLiteral("<h2>Dive Planner</h2>%1<dl>%2</dl><h2>Air consumption</h2><p>%3</p>")
+        .arg(warning.isEmpty() ? QString()
+                               : QStringLiteral("<p class=\"error\">%1</p>").arg(fnHtml(warning)),
+             items, fnHtml(engine::fnAirComparisonText(figures)));
 }
 
 // The dive as it is now, beside a form that was refused for being older.
@@ -200,10 +223,10 @@ WebResponse Site::divePage(const Visit &visit, int logId)
     if (!dive)
         return fnMessagePage(404, QStringLiteral("Not found"), noSuchDive, visit.user());
     const QString body =
-        QStringLiteral("%1<div class=\"actions\"><a class=\"button\" href=\"/dive/%2/edit\">"
+        QStringLiteral("%1%3<div class=\"actions\"><a class=\"button\" href=\"/dive/%2/edit\">"
                        "Change</a><a class=\"button\" href=\"/dive/%2/delete\">Delete</a>"
                        "<a href=\"/logbook\">Back to the logbook</a></div>")
-            .arg(diveDetails(*dive), QString::number(logId));
+            .arg(diveDetails(*dive), QString::number(logId), diveFigures(*dive));
     return fnHtmlResponse(200, fnPage(diveTitle(*dive), body, visit.user()));
 }
 

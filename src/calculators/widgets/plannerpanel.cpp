@@ -1,5 +1,7 @@
 #include "plannerpanel.h"
 
+#include "platform_widgets/timeedit.h"
+
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -121,9 +123,10 @@ void TPlannerPanel::buildDive(int dive, QGridLayout *grid)
     }
     grid->addWidget(txtPG[dive], row, 1);
 
-    tmeSI[dive] = new QTimeEdit(this);
+    tmeSI[dive] = new platform::TTimeEdit(this);
     tmeSI[dive]->setObjectName(QStringLiteral("tmeSI") + number);
     tmeSI[dive]->setDisplayFormat(QStringLiteral("H:mm"));
+    tmeSI[dive]->setAlignment(Qt::AlignLeft);
     tmeSI[dive]->setToolTip(QStringLiteral("Surface interval before the dive, hours and minutes"));
     connect(tmeSI[dive], &QTimeEdit::timeChanged, this,
             [this, firstTag] { subCalculatePADIPlanner(firstTag); });

@@ -65,16 +65,6 @@ void TfrmCourse::subBindControls()
 {
     auto *binder = new platform::FieldBinder(&m_record, this);
     binder->bind(txtCertificate_Date, QStringLiteral("DiverQualification_Certificate_Date"));
-    connect(txtCertificate_Date, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!text.isEmpty())
-            m_typedDate = text;
-    });
-    connect(txtCertificate_Date, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text.isEmpty())
-            m_typedDate.clear();
-    });
-    // Runs after the editor read the text: one that made no date stays as typed.
-    connect(txtCertificate_Date, &QLineEdit::editingFinished, this, &TfrmCourse::subKeepTypedDate);
     const std::pair<QLineEdit *, const char *> texts[] = {
         {txtNumber, "DiverQualification_Number"},
         {txtInstructor_Name, "DiverQualification_Instructor_Name"},
@@ -132,16 +122,9 @@ void TfrmCourse::cboOrganisationClick()
     cboQualification->setCurrentIndex(cboQualification->count() > 0 ? 0 : -1);
 }
 
-void TfrmCourse::subKeepTypedDate()
-{
-    if (!txtCertificate_Date->date().isValid() && !m_typedDate.isEmpty())
-        txtCertificate_Date->setText(m_typedDate);
-}
-
 void TfrmCourse::cmdOKClick()
 {
     platform::subFinishDateTyping(this);
-    subKeepTypedDate();
     const QString dateProblem = fnCertificateDateProblem(
         txtCertificate_Date->text(), txtCertificate_Date->date(), QDate::currentDate());
     if (!dateProblem.isEmpty()) {

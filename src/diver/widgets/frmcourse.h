@@ -64,14 +64,12 @@ private:
     void subShowDiver();
     // Puts a new row or the qualification's row into editing.
     void subPrepareRecord();
-    void subKeepTypedDate();
 
     foundation::Context &m_context;
     platform::DataSet &m_record;
     const bool m_levelCourses;
     int m_qualificationId;
     int m_organisationId = 0;
-    QString m_typedDate; // the certificate date as last typed
 };
 
 } // namespace diver

@@ -97,6 +97,8 @@ void TfrmDiver::subBindControls()
         binder->bind(edit, QLatin1String(column), width(column));
 
     const platform::DataSet &countries = *m_context.frmData->qryCountry;
+    // The empty first choice takes a choice back.
+    cboCountry->addItem(QString(), QVariant());
     for (int row = 0; row < countries.recordCount(); ++row)
         cboCountry->addItem(countries.valueAt(row, QStringLiteral("Country_Name")).toString(),
                             countries.valueAt(row, QStringLiteral("Country_ID")));
@@ -104,8 +106,11 @@ void TfrmDiver::subBindControls()
             [this] { m_diver.setValue(QStringLiteral("Diver_Sex"), QStringLiteral("0")); });
     connect(optFemale, &QRadioButton::clicked, this,
             [this] { m_diver.setValue(QStringLiteral("Diver_Sex"), QStringLiteral("1")); });
-    connect(cboDiver_Body_Size, &QComboBox::activated, this, [this] {
-        m_diver.setValue(QStringLiteral("Diver_Body_Size"), cboDiver_Body_Size->currentText());
+    connect(optSexNotGiven, &QRadioButton::clicked, this,
+            [this] { m_diver.setValue(QStringLiteral("Diver_Sex"), QVariant()); });
+    connect(cboDiver_Body_Size, &QComboBox::activated, this, [this](int index) {
+        m_diver.setValue(QStringLiteral("Diver_Body_Size"),
+                         index > 0 ? QVariant(cboDiver_Body_Size->currentText()) : QVariant());
     });
     connect(cboCountry, &QComboBox::activated, this,
             [this] { m_diver.setValue(QStringLiteral("Country_ID"), cboCountry->currentData()); });
@@ -133,19 +138,16 @@ void TfrmDiver::subShowChoices()
     if (!m_diver.isOpen() || m_diver.recNo() < 0)
         return;
     const QString sex = m_diver.value(QStringLiteral("Diver_Sex")).toString();
-    // Neither button is chosen for a diver who has not said.
-    for (QRadioButton *button : {optMale, optFemale}) {
-        button->setAutoExclusive(false);
-        button->setChecked((button == optMale && sex == QLatin1String("0")) ||
-                           (button == optFemale && sex == QLatin1String("1")));
-        button->setAutoExclusive(true);
-    }
+    optMale->setChecked(sex == QLatin1String("0"));
+    optFemale->setChecked(sex == QLatin1String("1"));
+    optSexNotGiven->setChecked(!optMale->isChecked() && !optFemale->isChecked());
     const QSignalBlocker quietSize(cboDiver_Body_Size);
-    cboDiver_Body_Size->setCurrentIndex(
-        cboDiver_Body_Size->findText(m_diver.value(QStringLiteral("Diver_Body_Size")).toString()));
+    cboDiver_Body_Size->setCurrentIndex(std::max(
+        0,
+        cboDiver_Body_Size->findText(m_diver.value(QStringLiteral("Diver_Body_Size")).toString())));
     const QSignalBlocker quietCountry(cboCountry);
     const QVariant country = m_diver.value(QStringLiteral("Country_ID"));
-    cboCountry->setCurrentIndex(country.isNull() ? -1 : cboCountry->findData(country));
+    cboCountry->setCurrentIndex(country.isNull() ? 0 : std::max(0, cboCountry->findData(country)));
 }
 
 void TfrmDiver::subShowExperience()
@@ -186,7 +188,8 @@ void TfrmDiver::subClearButtonSelection()
 
 void TfrmDiver::cmdOKClick()
 {
-    platform::subFinishDateTyping(this);
+    if (!platform::fnDatesReadable(this))
+        return;
     if (!fnIsEmailAddress(txtDiver_Email->text())) {
         m_context.dialogs->message(
             QStringLiteral("Please enter a valid e-mail address, such as name@example.com."));

@@ -60,6 +60,7 @@ public:
     platform::TDateEdit *txtDiver_DOB = nullptr;
     QRadioButton *optMale = nullptr;
     QRadioButton *optFemale = nullptr;
+    QRadioButton *optSexNotGiven = nullptr;
     QSpinBox *txtDiver_Height = nullptr;
     QComboBox *cboDiver_Body_Size = nullptr;
     QSpinBox *txtDiver_Foot_Size = nullptr;

@@ -88,12 +88,14 @@ QWidget *TfrmDiver::subBuildDetailsPage()
     optMale->setObjectName(QStringLiteral("optMale"));
     optFemale = new QRadioButton(QStringLiteral("Female"));
     optFemale->setObjectName(QStringLiteral("optFemale"));
+    optSexNotGiven = new QRadioButton(QStringLiteral("Not given"));
+    optSexNotGiven->setObjectName(QStringLiteral("optSexNotGiven"));
     auto *sexGroup = new QButtonGroup(page);
-    sexGroup->addButton(optMale);
-    sexGroup->addButton(optFemale);
     auto *sex = new QHBoxLayout;
-    sex->addWidget(optMale);
-    sex->addWidget(optFemale);
+    for (QRadioButton *choice : {optMale, optFemale, optSexNotGiven}) {
+        sexGroup->addButton(choice);
+        sex->addWidget(choice);
+    }
     sex->addStretch();
     form->addRow(QStringLiteral("Sex:"), sex);
 
@@ -105,7 +107,7 @@ QWidget *TfrmDiver::subBuildDetailsPage()
 
     cboDiver_Body_Size = new QComboBox;
     cboDiver_Body_Size->setObjectName(QStringLiteral("cboDiver_Body_Size"));
-    cboDiver_Body_Size->addItems({QStringLiteral("Small"), QStringLiteral("Medium"),
+    cboDiver_Body_Size->addItems({QString(), QStringLiteral("Small"), QStringLiteral("Medium"),
                                   QStringLiteral("Large"), QStringLiteral("XL"),
                                   QStringLiteral("XXL"), QStringLiteral("XXXL")});
     form->addRow(QStringLiteral("Body Size:"), cboDiver_Body_Size);

@@ -71,7 +71,8 @@ void TfrmEquipment::subPostEquipment()
 
 void TfrmEquipment::cmdSaveClick()
 {
-    platform::subFinishDateTyping(this);
+    if (!platform::fnDatesReadable(this))
+        return;
     if (!fnCheckEquipmentName())
         return;
     subPostEquipment();
@@ -91,7 +92,8 @@ void TfrmEquipment::reject()
 
 void TfrmEquipment::cmdAddClick()
 {
-    platform::subFinishDateTyping(this);
+    if (!platform::fnDatesReadable(this))
+        return;
     if (!fnCheckEquipmentName())
         return;
     subPostEquipment();

@@ -8,11 +8,11 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
+#include "platform_widgets/screenfit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScreen>
 #include <QTreeView>
 
 namespace equipment {
@@ -124,9 +124,7 @@ void ShowEquipmentList(foundation::Context &context)
 {
     if (!listWindow) {
         listWindow = new TfrmEquipmentList(context);
-        listWindow->resize(1060, 560);
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            listWindow->move(screen->availableGeometry().center() - listWindow->rect().center());
+        platform::subPlaceOnScreen(listWindow, QSize(1060, 560));
         // A window without a parent is not destroyed with the program's objects.
         static const auto cleanUp =
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete listWindow; });

@@ -124,6 +124,7 @@ void TfrmService::bindControls()
 void TfrmService::subOpenService(int equipmentSeq, int serviceSeq)
 {
     equipment::subOpenService(*m_context.frmData, equipmentSeq, serviceSeq);
+    m_nextService = fnMarkNextService(m_item);
     const bool onItem = m_item.isOpen() && m_item.recNo() >= 0;
     lblEquipment_Name->setText(onItem ? m_item.value(QStringLiteral("Equipment_Name")).toString()
                                       : QString());
@@ -143,12 +144,13 @@ bool TfrmService::fnCheckServiceDate()
 
 void TfrmService::subPostService()
 {
-    equipment::subPostService(m_service);
+    subSaveService(m_service, m_item, m_nextService);
 }
 
 void TfrmService::cmdSaveClick()
 {
-    platform::subFinishDateTyping(this);
+    if (!platform::fnDatesReadable(this))
+        return;
     if (!fnCheckServiceDate())
         return;
     subPostService();
@@ -163,6 +165,7 @@ void TfrmService::cmdCancelClick()
 void TfrmService::reject()
 {
     m_service.cancel();
+    subRestoreNextService(m_item, m_nextService);
     QDialog::reject();
 }
 

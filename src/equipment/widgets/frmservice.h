@@ -1,5 +1,7 @@
 #pragma once
 
+#include "equipment/equipmentrecords.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -18,8 +20,8 @@ class TDateEdit;
 namespace equipment {
 
 // "Equipment Service": the modal dialog that edits one service, bound to qryService, and
-// the next-service date of the item open in the equipment editor (qryEquipment), which is
-// saved or dropped with that item.
+// the next-service date of the item open in the equipment editor (qryEquipment): Save
+// keeps both together, Cancel puts both back.
 class TfrmService : public QDialog
 {
     Q_OBJECT
@@ -59,6 +61,7 @@ private:
     foundation::Context &m_context;
     platform::DataSet &m_service;
     platform::DataSet &m_item;
+    NextServiceMark m_nextService;
 };
 
 } // namespace equipment
