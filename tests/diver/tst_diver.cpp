@@ -220,6 +220,8 @@ private Q_SLOTS:
     void settingsSaveTouchesOnlyWhatChanged_data();
     void settingsSaveTouchesOnlyWhatChanged();
     void settingsCancelDiscards();
+    void settingsMarkTheProfileChanged_data();
+    void settingsMarkTheProfileChanged();
     void failedSettingsSaveChangesNothing();
 
     void eachWindowOpensItsHelpTopic();
@@ -957,6 +959,42 @@ void TestDiver::settingsCancelDiscards()
     QCOMPARE(scalar("SELECT Diver_First_Dive_Number || '/' || Diver_Previous_BT FROM tblDiver")
                  .toString(),
              QStringLiteral("1/0"));
+}
+
+void TestDiver::settingsMarkTheProfileChanged_data()
+{
+    QTest::addColumn<int>("firstNumber");
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("stored"); // first number / previous bottom time
+    QTest::newRow("first dive number") << 101 << 0 << 0 << "101/0";
+    QTest::newRow("hours of bottom time") << 1 << 2 << 0 << "1/120";
+    QTest::newRow("minutes of bottom time") << 1 << 0 << 59 << "1/59";
+}
+
+// Both numbers belong to the profile: saving them marks it changed, with the save's time,
+// so that it travels to the internet logbook.
+void TestDiver::settingsMarkTheProfileChanged()
+{
+    QFETCH(int, firstNumber);
+    QFETCH(int, hours);
+    QFETCH(int, minutes);
+    QFETCH(QString, stored);
+    Logbook logbook;
+    TfrmSettings window(logbook.db.context);
+    window.txtDiver_First_Dive_Number->setValue(firstNumber);
+    window.txtHours->setValue(hours);
+    window.txtMinutes->setValue(minutes);
+    const double before = daytime::now();
+    window.cmdSaveClick();
+    const double after = daytime::now();
+    QCOMPARE(scalar("SELECT Diver_First_Dive_Number || '/' || Diver_Previous_BT FROM tblDiver")
+                 .toString(),
+             stored);
+    const double changed = scalar("SELECT Change_DateTime FROM tblDiver").toDouble();
+    const double millisecond = 1.0 / 86400000; // change times are kept to the millisecond
+    QVERIFY(changed >= before - millisecond && changed <= after + millisecond);
+    QCOMPARE(registryStamp("tblDiver"), changed);
 }
 
 void TestDiver::failedSettingsSaveChangesNothing()
