@@ -213,8 +213,7 @@ QString fnStoredSyncKey(const QVariantMap &diver)
     return storedSecret(diver, "Diver_Sync_Key");
 }
 
-int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts,
-                        TSyncSummary &summary)
+int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts, TSyncSummary &summary)
 {
     QVariantMap diver = fnLocalDiver();
     int diverId = diver.value(QStringLiteral("Diver_ID")).toInt();

@@ -401,9 +401,15 @@ void TestDiver::profileNamesAreEditableAndNeeded_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("told"); // empty when saved
-    QTest::newRow("new names") << "Anne" << "de la Mer" << "";
-    QTest::newRow("first name cleared") << "" << "O'Hara" << "Please enter your first name.";
-    QTest::newRow("last name blank") << "Ann" << "  " << "Please enter your last name.";
+    QTest::newRow("new names") << "Anne"
+                               << "de la Mer"
+                               << "";
+    QTest::newRow("first name cleared") << ""
+                                        << "O'Hara"
+                                        << "Please enter your first name.";
+    QTest::newRow("last name blank") << "Ann"
+                                     << "  "
+                                     << "Please enter your last name.";
 }
 
 // The names are the diver's to change in About Me, and cannot be taken away: the internet
@@ -433,15 +439,34 @@ void TestDiver::whoAreYouKeepsTheAnswer_data()
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("told"); // at the field; empty when kept
-    QTest::newRow("all given") << "Ann" << "O'Hara" << "ann@example.org" << "";
-    QTest::newRow("no e-mail address") << "Ann" << "O'Hara" << "" << "";
-    QTest::newRow("kept as typed") << "Zoë " << " van der Berg" << "" << "";
-    QTest::newRow("no first name") << "" << "O'Hara" << "" << "Please enter your first name.";
-    QTest::newRow("blank first name") << "   " << "O'Hara" << "" << "Please enter your first name.";
-    QTest::newRow("no last name") << "Ann" << "" << "ann@example.org"
+    QTest::newRow("all given") << "Ann"
+                               << "O'Hara"
+                               << "ann@example.org"
+                               << "";
+    QTest::newRow("no e-mail address") << "Ann"
+                                       << "O'Hara"
+                                       << ""
+                                       << "";
+    QTest::newRow("kept as typed") << "Zoë "
+                                   << " van der Berg"
+                                   << ""
+                                   << "";
+    QTest::newRow("no first name") << ""
+                                   << "O'Hara"
+                                   << ""
+                                   << "Please enter your first name.";
+    QTest::newRow("blank first name") << "   "
+                                      << "O'Hara"
+                                      << ""
+                                      << "Please enter your first name.";
+    QTest::newRow("no last name") << "Ann"
+                                  << ""
+                                  << "ann@example.org"
                                   << "Please enter your last name.";
     QTest::newRow("not an e-mail address")
-        << "Ann" << "O'Hara" << "ann@localhost"
+        << "Ann"
+        << "O'Hara"
+        << "ann@localhost"
         << "Please enter a valid e-mail address, such as name@example.com.";
 }
 

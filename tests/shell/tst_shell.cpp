@@ -277,7 +277,8 @@ void TestShell::firstUseCheckOnActivation_data()
         << 0.0 << true << true << true << 1 << QStringList{normal};
     QTest::newRow("fresh logbook, Yes, no synchronisation window yet")
         << 0.0 << true << true << false << 1 << QStringList();
-    QTest::newRow("synchronised before") << 45000.25 << false << false << true << 0 << QStringList();
+    QTest::newRow("synchronised before")
+        << 45000.25 << false << false << true << 0 << QStringList();
 }
 
 // Once per run, a logbook never synchronised asks who the diver is when it does not know,

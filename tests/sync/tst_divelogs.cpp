@@ -225,40 +225,52 @@ void TestDiveLogs::conflicts_data()
     QTest::addColumn<QString>("moved");
     QTest::newRow("changed | changed later") << "changed"
                                              << "later"
-                                             << "Central" << "up 0/0, down 1/0, aside 1";
+                                             << "Central"
+                                             << "up 0/0, down 1/0, aside 1";
     QTest::newRow("changed | changed, same stamp") << "changed"
                                                    << "same"
-                                                   << "Local" << "up 1/0, down 0/0, aside 1";
+                                                   << "Local"
+                                                   << "up 1/0, down 0/0, aside 1";
     QTest::newRow("changed | changed earlier") << "changed"
                                                << "earlier"
-                                               << "Local" << "up 1/0, down 0/0, aside 1";
+                                               << "Local"
+                                               << "up 1/0, down 0/0, aside 1";
     QTest::newRow("unchanged | changed") << "unchanged"
                                          << "later"
-                                         << "Central" << "up 0/0, down 1/0, aside 0";
+                                         << "Central"
+                                         << "up 0/0, down 1/0, aside 0";
     QTest::newRow("deleted | changed") << "deleted"
                                        << "later"
-                                       << "" << "up 0/1, down 0/0, aside 1";
+                                       << ""
+                                       << "up 0/1, down 0/0, aside 1";
     QTest::newRow("deleted | unchanged") << "deleted"
                                          << "unchanged"
-                                         << "" << "up 0/1, down 0/0, aside 0";
+                                         << ""
+                                         << "up 0/1, down 0/0, aside 0";
     QTest::newRow("changed | deleted") << "changed"
                                        << "deleted"
-                                       << "" << "up 0/0, down 0/1, aside 1";
+                                       << ""
+                                       << "up 0/0, down 0/1, aside 1";
     QTest::newRow("unchanged | deleted") << "unchanged"
                                          << "deleted"
-                                         << "" << "up 0/0, down 0/1, aside 0";
+                                         << ""
+                                         << "up 0/0, down 0/1, aside 0";
     QTest::newRow("new | absent") << "new"
                                   << "absent"
-                                  << "Sam" << "up 1/0, down 0/0, aside 0";
+                                  << "Sam"
+                                  << "up 1/0, down 0/0, aside 0";
     QTest::newRow("added and deleted | absent") << "new, deleted"
                                                 << "absent"
-                                                << "" << "up 0/0, down 0/0, aside 0";
+                                                << ""
+                                                << "up 0/0, down 0/0, aside 0";
     QTest::newRow("absent | new") << "absent"
                                   << "new"
-                                  << "Web" << "up 0/0, down 1/0, aside 0";
+                                  << "Web"
+                                  << "up 0/0, down 1/0, aside 0";
     QTest::newRow("absent | changed") << "absent"
                                       << "changed, unknown"
-                                      << "Web" << "up 0/0, down 1/0, aside 0";
+                                      << "Web"
+                                      << "up 0/0, down 1/0, aside 0";
 }
 
 // One dive "D" changed on each side as the row says, then a normal run.

@@ -222,19 +222,21 @@ void TestDiverExchange::settingsTravelWithTheProfile()
     settle(household);
 
     const QString settings = QStringLiteral("Diver_First_Dive_Number || '/' || Diver_Previous_BT");
-    QCOMPARE(local(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver"))
-                 .toString(),
-             QStringLiteral("101/125"));
-    QCOMPARE(server.adminValue(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver"))
-                 .toString(),
-             QStringLiteral("101/125"));
+    QCOMPARE(
+        local(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver")).toString(),
+        QStringLiteral("101/125"));
+    QCOMPARE(
+        server.adminValue(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver"))
+            .toString(),
+        QStringLiteral("101/125"));
     household.use(Installation::A);
-    QCOMPARE(local(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver"))
-                 .toString(),
-             QStringLiteral("101/125"));
-    QCOMPARE(local(QStringLiteral("SELECT Log_Dive_Number || '/' || Log_Bottom_Time_TD FROM tblLog"))
-                 .toString(),
-             QStringLiteral("101/165"));
+    QCOMPARE(
+        local(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver")).toString(),
+        QStringLiteral("101/125"));
+    QCOMPARE(
+        local(QStringLiteral("SELECT Log_Dive_Number || '/' || Log_Bottom_Time_TD FROM tblLog"))
+            .toString(),
+        QStringLiteral("101/165"));
 }
 
 // A qualification added on one side and another deleted on the other: neither replaces the

@@ -252,8 +252,8 @@ void TestIdentity::newDiverSaysWhoTheyAreAndIsToldTheLogin_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<int>("askedWho");
     QTest::addColumn<bool>("registered");
-    QTest::newRow("named, with an e-mail address") << true << true << "alex@example.org" << 0
-                                                   << true;
+    QTest::newRow("named, with an e-mail address")
+        << true << true << "alex@example.org" << 0 << true;
     QTest::newRow("named, without an e-mail address") << true << true << "" << 0 << true;
     QTest::newRow("unnamed, says who") << false << true << "alex@example.org" << 1 << true;
     QTest::newRow("unnamed, puts it off") << false << false << "alex@example.org" << 1 << false;
@@ -292,8 +292,9 @@ void TestIdentity::newDiverSaysWhoTheyAreAndIsToldTheLogin()
         QVERIFY(!first.view.summary().newLogin);
         return;
     }
-    QCOMPARE(server.adminValue(QStringLiteral("SELECT Diver_First_Name || ' ' || "
-                                              "Diver_Last_Name FROM tblDiver"))
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT Diver_First_Name || ' ' || "
+                                            "Diver_Last_Name FROM tblDiver"))
                  .toString(),
              QStringLiteral("Alex Marlin"));
     const std::optional<TNewLogin> &login = first.view.summary().newLogin;

@@ -113,9 +113,8 @@ void TfrmWhoAreYou::cmdOKClick()
     }
     lblProblem->hide();
     platform::DataSet &diver = *m_context.frmData->qryDiver;
-    if (platform::fnReportingErrors(*m_context.dialogs, [&] {
-            subSaveWhoYouAre(diver, answer, platform::daytime::now());
-        }))
+    if (platform::fnReportingErrors(
+            *m_context.dialogs, [&] { subSaveWhoYouAre(diver, answer, platform::daytime::now()); }))
         accept();
 }
 

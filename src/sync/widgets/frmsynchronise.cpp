@@ -3,9 +3,9 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "frmweblogin.h"
+#include "platform/clipboard.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
-#include "platform/clipboard.h"
 #include "platform/helptopics.h"
 #include "platform_widgets/passwordfield.h"
 #include "platform_widgets/progressdialogparts.h"
@@ -198,8 +198,8 @@ void TfrmSynchronise::subShowSummary()
     cmdCancel->setDefault(true);
     cmdCancel->setFocus();
     // The window grows to hold the summary, its progress list keeping its height.
-    setFixedSize(width(), height() - m_progressPart->sizeHint().height() +
-                              grpSummary->sizeHint().height());
+    setFixedSize(width(),
+                 height() - m_progressPart->sizeHint().height() + grpSummary->sizeHint().height());
 }
 
 void TfrmSynchronise::subAddNewLogin(QFormLayout *form, const TNewLogin &login)

@@ -36,8 +36,8 @@ public:
     static constexpr int helpTopic = 11;
 
     TfrmSynchronise(foundation::Context &context, TSyncMode mode,
-                    std::function<void()> checkForUpdates,
-                    std::function<bool()> askWhoYouAre = {}, QWidget *parent = nullptr);
+                    std::function<void()> checkForUpdates, std::function<bool()> askWhoYouAre = {},
+                    QWidget *parent = nullptr);
     ~TfrmSynchronise() override;
 
     // Runs the synchronisation; when it reaches "All Done!" the window shows its summary
