@@ -501,7 +501,9 @@ void TestShell::automaticUpdateCheck()
     for (int activation = 0; activation < 3; ++activation)
         shell.window->FormActivate();
 
-    QCOMPARE(shell.opened, QStringList(checks, QStringLiteral("automatic update check")));
+    // A fresh logbook is also asked who the diver is.
+    QCOMPARE(shell.opened.filter(QStringLiteral("update")),
+             QStringList(checks, QStringLiteral("automatic update check")));
     QCOMPARE(shell.db.context.updateCheckPending, pending && checks == 0);
 }
 

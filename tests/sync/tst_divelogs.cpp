@@ -221,7 +221,8 @@ void TestDiveLogs::conflicts_data()
     QTest::addColumn<QString>("localChange");
     QTest::addColumn<QString>("centralChange");
     QTest::addColumn<QString>("buddy"); // on both sides afterwards; empty when the dive is gone
-    // The run's summary: dives/deletions sent, dives/deletions taken in, dives set aside.
+    // The run's summary: dives/deletions sent, dives/deletions taken in, dives set aside. A
+    // dive of the web site comes down without a number; numbered here, it goes up again.
     QTest::addColumn<QString>("moved");
     QTest::newRow("changed | changed later") << "changed"
                                              << "later"
@@ -266,11 +267,11 @@ void TestDiveLogs::conflicts_data()
     QTest::newRow("absent | new") << "absent"
                                   << "new"
                                   << "Web"
-                                  << "up 0/0, down 1/0, aside 0";
+                                  << "up 1/0, down 1/0, aside 0";
     QTest::newRow("absent | changed") << "absent"
                                       << "changed, unknown"
                                       << "Web"
-                                      << "up 0/0, down 1/0, aside 0";
+                                      << "up 1/0, down 1/0, aside 0";
 }
 
 // One dive "D" changed on each side as the row says, then a normal run.

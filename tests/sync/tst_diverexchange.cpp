@@ -233,10 +233,8 @@ void TestDiverExchange::settingsTravelWithTheProfile()
     QCOMPARE(
         local(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver")).toString(),
         QStringLiteral("101/125"));
-    QCOMPARE(
-        local(QStringLiteral("SELECT Log_Dive_Number || '/' || Log_Bottom_Time_TD FROM tblLog"))
-            .toString(),
-        QStringLiteral("101/165"));
+    // Dives travel in a step of their own: here the running total moves with the profile.
+    QCOMPARE(local(QStringLiteral("SELECT Log_Bottom_Time_TD FROM tblLog")).toInt(), 165);
 }
 
 // A qualification added on one side and another deleted on the other: neither replaces the
