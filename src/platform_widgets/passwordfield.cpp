@@ -20,7 +20,7 @@ TPasswordField fnNewPasswordField(const char *editName)
                          edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
                          show->setText(shown ? QStringLiteral("Hide") : QStringLiteral("Show"));
                      });
-    field.row->addWidget(field.edit);
+    field.row->addWidget(field.edit, 1);
     field.row->addWidget(field.cmdShow);
     return field;
 }

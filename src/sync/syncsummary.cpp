@@ -18,7 +18,7 @@ QString fnDiveCountText(int dives, int deletions)
         parts.append(counted(dives, "dive", "dives"));
     if (deletions > 0)
         parts.append(counted(deletions, "deletion", "deletions"));
-    return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(" and "));
+    return parts.isEmpty() ? QStringLiteral("no dives") : parts.join(QStringLiteral(" and "));
 }
 
 QVector<std::pair<QString, QString>> fnSummaryRows(const TSyncSummary &summary, int setAside)

@@ -33,7 +33,7 @@ struct TSyncSummary
 // changed on both sides whose other version the internet logbook set aside.
 QVector<std::pair<QString, QString>> fnSummaryRows(const TSyncSummary &summary, int setAside);
 
-// "3 dives and 1 deletion", "1 dive", "nothing".
+// "3 dives and 1 deletion", "1 dive", "no dives".
 QString fnDiveCountText(int dives, int deletions);
 
 // What the summary says of the welcome message of a new diver.
