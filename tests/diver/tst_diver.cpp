@@ -485,9 +485,9 @@ void TestDiver::whoAreYouKeepsTheAnswer()
     TfrmWhoAreYou window(logbook.db.context);
     QCOMPARE(window.txtDiver_Last_Name->maxLength(), 50);
     QCOMPARE(window.txtDiver_Email->maxLength(), 100);
-    QTest::keyClicks(window.txtDiver_First_Name, first);
-    QTest::keyClicks(window.txtDiver_Last_Name, last);
-    QTest::keyClicks(window.txtDiver_Email, email);
+    window.txtDiver_First_Name->setText(first);
+    window.txtDiver_Last_Name->setText(last);
+    window.txtDiver_Email->setText(email);
     window.cmdOKClick();
     QCOMPARE(window.lblProblem->isHidden(), told.isEmpty());
     QCOMPARE(window.lblProblem->text(), told);
