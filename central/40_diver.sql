@@ -260,12 +260,13 @@ END $$;
 
 -- Shared login with the diver's key and the Creation_Token that made the diver: makes the
 -- web login and queues the welcome message (template 1), which names the user name and
--- where the program shows the password. Returns the login's ID, the user name and the
--- password in clear; the password is kept as a hash, and sealed with the token, so that
--- the same call again gives the same login and queues nothing.
+-- where the program shows the password. Returns the login's ID, the user name, the
+-- password in clear and whether a welcome message waits for or went to the diver; the
+-- password is kept as a hash, and sealed with the token, so that the same call again gives
+-- the same login and queues nothing.
 CREATE FUNCTION procDiver_Make_Login(Diver_ID integer, Sync_Key text, Creation_Token text,
                                      OUT Return_Value integer, OUT Login_Username text,
-                                     OUT Login_Password text)
+                                     OUT Login_Password text, OUT Welcome_Queued boolean)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 DECLARE
@@ -284,6 +285,7 @@ BEGIN
         SELECT l.Login_ID, l.Login_Username INTO Return_Value, Login_Username
         FROM tblLogin l WHERE l.Diver_ID = Diver_ID;
         Login_Password := fnUnsealWithToken(made.Token_Login_Password, Creation_Token);
+        Welcome_Queued := EXISTS (SELECT 1 FROM tblEmail e WHERE e.Diver_ID = Diver_ID);
         RETURN;
     END IF;
     SELECT left(regexp_replace(lower(left(d.Diver_First_Name, 1) || d.Diver_Last_Name),
@@ -306,6 +308,8 @@ BEGIN
                                                                               Creation_Token)
     WHERE t.Diver_ID = Diver_ID;
     PERFORM fnEmail_Queue(Diver_ID, 1, Login_Username);
+    -- A new diver's only message is the welcome.
+    Welcome_Queued := EXISTS (SELECT 1 FROM tblEmail e WHERE e.Diver_ID = Diver_ID);
 END $$;
 
 -- Shared login with the diver's key: the ID and user name of the diver's web login, for an

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "engine/batchtransaction.h"
+#include "engine/changetracking.h"
 #include "engine/recalculation.h"
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
@@ -10,7 +11,7 @@
 namespace diver {
 
 void subSaveSettings(foundation::TfrmData &data, int firstNumberAtOpening,
-                     const TBottomTime &previousBottomTime)
+                     const TBottomTime &previousBottomTime, double savedAt)
 {
     platform::DataSet &system = *data.qrySystem;
     platform::DataSet &diverRecord = *data.qryDiver;
@@ -22,6 +23,8 @@ void subSaveSettings(foundation::TfrmData &data, int firstNumberAtOpening,
         if (diverChanged) {
             diverRecord.setValue(QStringLiteral("Diver_Previous_BT"),
                                  previousBottomTime.toMinutes());
+            diverRecord.setValue(QStringLiteral("Change_DateTime"), savedAt);
+            engine::subStampTable(QStringLiteral("tblDiver"), savedAt);
             diverRecord.post();
             engine::subRecalculateTotals();
             if (diverRecord.value(QStringLiteral("Diver_First_Dive_Number")).toInt() !=

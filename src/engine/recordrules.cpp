@@ -78,6 +78,11 @@ void qryDiverCalcFields(platform::Record &row)
     row.setValue(QStringLiteral("Diver_Name"), name);
 }
 
+bool fnDiverHasName(const QString &firstName, const QString &lastName)
+{
+    return !firstName.trimmed().isEmpty() && !lastName.trimmed().isEmpty();
+}
+
 void qryLogBeforePost(platform::DataSet &log, const platform::DataSet &diver,
                       const foundation::Context &context)
 {

@@ -22,6 +22,9 @@ QString fnLocationText(const QString &site, const QString &region, const QString
 void qryLogbookCalcFields(platform::Record &row);
 // Diver_Name of the diver row.
 void qryDiverCalcFields(platform::Record &row);
+// Whether the diver has said who they are: a first and a last name that are not blank. The
+// internet logbook registers a diver by them.
+bool fnDiverHasName(const QString &firstName, const QString &lastName);
 // Change tracking of a dive about to be saved: status 1 for a new dive, 2 for a changed
 // one that was in step, the change time, and the registry stamp of tblLog. Does
 // nothing while the synchronisation writes the rows it received.

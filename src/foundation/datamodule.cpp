@@ -99,6 +99,11 @@ QString fnDefaultRemoteConnectionString()
         "host=localhost port=5432 dbname=thalassix user=diver password=Brevok7243");
 }
 
+QString fnDefaultWebSiteAddress()
+{
+    return QStringLiteral("https://www.thalassix.org");
+}
+
 DatabaseSettings fnReadDatabaseSettings(const QString &executablePath)
 {
     const QFileInfo exe(executablePath);
@@ -113,6 +118,8 @@ DatabaseSettings fnReadDatabaseSettings(const QString &executablePath)
         settings.databasePath = *path;
     if (const auto remote = iniValue(iniPath, section, QStringLiteral("DB_SQL_THALASSIX")))
         settings.remoteConnectionString = *remote;
+    if (const auto site = iniValue(iniPath, section, QStringLiteral("WEB_THALASSIX")))
+        settings.webSiteAddress = *site;
     return settings;
 }
 

@@ -31,11 +31,15 @@ private:
 };
 
 // Paths and settings that decide which database the program opens.
+QString fnDefaultWebSiteAddress();
+
 struct DatabaseSettings
 {
     QString databasePath;
     QString remoteConnectionString;
     QString seedDatabasePath;
+    // The internet logbook's web site, where a diver logs in with the web login.
+    QString webSiteAddress = fnDefaultWebSiteAddress();
 };
 
 // The default settings, overridden by the settings file beside the executable; the seed
@@ -63,6 +67,7 @@ public:
 
     QString databasePath() const { return m_settings.databasePath; }
     QString remoteConnectionString() const { return m_settings.remoteConnectionString; }
+    QString webSiteAddress() const { return m_settings.webSiteAddress; }
 
     // Every named query in creation order.
     const QVector<platform::DataSet *> &queries() const { return m_queries; }

@@ -116,6 +116,12 @@ QWidget *TfrmCommandCentre::buildClientArea()
     statusBar->setGeometry(0, clientSize.height() - statusBarHeight, clientSize.width(),
                            statusBarHeight);
     m_lblStatusBar = statusBar->label();
+    m_lblSynchroniseNow = statusBar->addLink(QStringLiteral("Synchronise now"));
+    m_lblSynchroniseNow->setObjectName(QStringLiteral("lblSynchroniseNow"));
+    m_lblSynchroniseNow->setToolTip(
+        QStringLiteral("Your logbook has not been synchronised with the internet logbook yet"));
+    connect(m_lblSynchroniseNow, &QLabel::linkActivated, this,
+            &TfrmCommandCentre::SynchroniseLogbook1Click);
     return client;
 }
 

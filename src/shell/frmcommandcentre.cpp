@@ -1,5 +1,6 @@
 #include "frmcommandcentre.h"
 
+#include "engine/recordrules.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "frmhelp.h"
@@ -24,9 +25,11 @@ namespace shell {
 namespace {
 
 const QString firstUseQuestion =
-    QStringLiteral("Thalassix must be synchronised before you can use for the first time.\n"
+    QStringLiteral("Your logbook has not been synchronised with the internet logbook yet.\n"
                    "To synchronise you must be connected to the Internet.\n"
-                   "Do you want to synchronise it now?");
+                   "Do you want to synchronise it now?\n\n"
+                   "You can use Thalassix meanwhile and synchronise later with \"Synchronise "
+                   "now\" at the foot of the main window.");
 const QString recoverQuestion = QStringLiteral(
     "This option will delete all your dive logs in this program and replace them with those "
     "you have on the Internet.\n"
@@ -88,6 +91,7 @@ void TfrmCommandCentre::FormCreate()
     m_help.installHook();
     m_context.help = &m_help;
     m_mnuBRAXO->menuAction()->setVisible(m_context.debugMode);
+    subShowSynchroniseLink();
 }
 
 void TfrmCommandCentre::FormDestroy()
@@ -131,22 +135,43 @@ void TfrmCommandCentre::showEvent(QShowEvent *event)
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
 }
 
-bool TfrmCommandCentre::fnFirstUseCheck()
+bool TfrmCommandCentre::fnSynchronisedBefore() const
 {
-    const double lastSynchronise =
-        m_context.frmData->qrySystem->value(QStringLiteral("System_Last_Synchronise")).toDouble();
-    if (lastSynchronise > 0)
-        return true;
+    const platform::DataSet &diver = *m_context.frmData->qryDiver;
+    return !diver.isEmpty() && diver.value(QStringLiteral("Diver_ID")).toInt() > 0;
+}
+
+void TfrmCommandCentre::subShowSynchroniseLink()
+{
+    m_lblSynchroniseNow->setVisible(!fnSynchronisedBefore());
+}
+
+void TfrmCommandCentre::subFirstUseWelcome()
+{
+    if (m_welcomed)
+        return;
+    m_welcomed = true;
+    if (fnSynchronisedBefore())
+        return;
+    const platform::DataSet &diver = *m_context.frmData->qryDiver;
+    const bool named =
+        !diver.isEmpty() &&
+        engine::fnDiverHasName(diver.value(QStringLiteral("Diver_First_Name")).toString(),
+                               diver.value(QStringLiteral("Diver_Last_Name")).toString());
+    if (!named && m_windows.AskWhoYouAre)
+        m_windows.AskWhoYouAre();
     if (m_context.dialogs->question(firstUseQuestion))
         synchronise(SynchroniseMode::Normal);
-    return false;
 }
 
 void TfrmCommandCentre::FormActivate()
 {
     for (platform::THotImageButton *button : std::as_const(m_pictureButtons))
         button->setUnselected();
-    if (!fnFirstUseCheck())
+    subFirstUseWelcome();
+    subShowSynchroniseLink();
+    // The automatic update check waits for the first synchronisation.
+    if (!fnSynchronisedBefore())
         return;
     const platform::DataSet &system = *m_context.frmData->qrySystem;
     const bool due = fnUpdateCheckDue(
@@ -172,40 +197,34 @@ void TfrmCommandCentre::Exit1Click()
     close();
 }
 
-void TfrmCommandCentre::openAfterFirstUseCheck(const std::function<void()> &open)
-{
-    if (fnFirstUseCheck())
-        run(open);
-}
-
 void TfrmCommandCentre::cmdDivingLocationsClick()
 {
-    openAfterFirstUseCheck(m_windows.ShowLocations);
+    run(m_windows.ShowLocations);
 }
 
 void TfrmCommandCentre::cmdLogBookClick()
 {
-    openAfterFirstUseCheck(m_windows.ShowLogbook);
+    run(m_windows.ShowLogbook);
 }
 
 void TfrmCommandCentre::StatisticsClick()
 {
-    openAfterFirstUseCheck(m_windows.ShowStatistics);
+    run(m_windows.ShowStatistics);
 }
 
 void TfrmCommandCentre::cmdCalculatorsClick()
 {
-    openAfterFirstUseCheck(m_windows.ShowCalculators);
+    run(m_windows.ShowCalculators);
 }
 
 void TfrmCommandCentre::cmdMyEquipmentClick()
 {
-    openAfterFirstUseCheck(m_windows.ShowEquipmentList);
+    run(m_windows.ShowEquipmentList);
 }
 
 void TfrmCommandCentre::cmdAboutMeClick()
 {
-    openAfterFirstUseCheck(m_windows.ShowDiverProfile);
+    run(m_windows.ShowDiverProfile);
 }
 
 void TfrmCommandCentre::cmdTravelClick()

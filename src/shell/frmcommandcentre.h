@@ -33,9 +33,13 @@ public:
     HelpService &help() { return m_help; }
     QString statusText() const;
 
-    // Asks for the first synchronisation while the logbook has never been synchronised;
-    // true when it has been.
-    bool fnFirstUseCheck();
+    // Whether the diver has an identity in the internet logbook, which a first
+    // synchronisation gives.
+    bool fnSynchronisedBefore() const;
+    // Once per run, for a logbook never synchronised: "Who are you?" for a diver who has not
+    // given a name, then the offer to synchronise. The logbook is usable either way, the
+    // link "Synchronise now" one click away.
+    void subFirstUseWelcome();
 
     void FormActivate();
     void ools1Click();
@@ -69,19 +73,21 @@ private:
     void FormDestroy();
     QWidget *buildClientArea();
     void buildMenus();
-    void openAfterFirstUseCheck(const std::function<void()> &open);
     void synchronise(SynchroniseMode mode);
     void runMaintenance(void (*command)());
+    void subShowSynchroniseLink();
 
     foundation::Context &m_context;
     WindowOpeners m_windows;
     HelpService m_help;
     QList<platform::THotImageButton *> m_pictureButtons;
     QLabel *m_lblStatusBar = nullptr;
+    QLabel *m_lblSynchroniseNow = nullptr;
     QAction *m_N3 = nullptr;
     QMenu *m_mnuSpecialSynchronisation = nullptr;
     QMenu *m_mnuBRAXO = nullptr;
     bool m_centred = false;
+    bool m_welcomed = false; // the first-use welcome ran in this run
     // Whether the next activation is a return from another window of ours, as opposed
     // to a return from a message box, the help window or another program.
     bool m_activationCounts = true;

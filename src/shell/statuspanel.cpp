@@ -15,7 +15,15 @@ TStatusPanel::TStatusPanel(QWidget *parent) : QWidget(parent), m_label(new QLabe
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 1, 8, 0);
-    layout->addWidget(m_label);
+    layout->addWidget(m_label, 1);
+}
+
+QLabel *TStatusPanel::addLink(const QString &text)
+{
+    auto *link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), this);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    layout()->addWidget(link);
+    return link;
 }
 
 void TStatusPanel::paintEvent(QPaintEvent *)

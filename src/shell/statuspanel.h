@@ -16,6 +16,8 @@ public:
     explicit TStatusPanel(QWidget *parent = nullptr);
 
     QLabel *label() const { return m_label; }
+    // A link at the right end of the bar, beside the line of text.
+    QLabel *addLink(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

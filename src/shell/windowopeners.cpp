@@ -3,6 +3,7 @@
 #include "calculators/widgets/frmcalculators.h"
 #include "diver/widgets/frmdiver.h"
 #include "diver/widgets/frmsettings.h"
+#include "diver/widgets/frmwhoareyou.h"
 #include "equipment/widgets/frmequipmentlist.h"
 #include "foundation/context.h"
 #include "frmabout.h"
@@ -32,13 +33,15 @@ WindowOpeners fnProgramWindows(foundation::Context &context)
     windows.ShowDiverProfile = [&context] { diver::ShowDiverProfile(context); };
     windows.EditSettings = [&context] { diver::EditSettings(context); };
     windows.ShowEquipmentList = [&context] { equipment::ShowEquipmentList(context); };
-    windows.Synchronise = [&context](SynchroniseMode mode) {
+    windows.AskWhoYouAre = [&context] { return diver::AskWhoYouAre(context); };
+    windows.Synchronise = [&context, askWhoYouAre = windows.AskWhoYouAre](SynchroniseMode mode) {
         const auto syncMode = mode == SynchroniseMode::Recover   ? synchronise::TSyncMode::Recover
                               : mode == SynchroniseMode::Rebuild ? synchronise::TSyncMode::Rebuild
                                                                  : synchronise::TSyncMode::Normal;
-        synchronise::ShowSynchronise(context, syncMode, [&context] {
-            subCheckForUpdates(context, UpdateCheckMode::Interactive);
-        });
+        synchronise::ShowSynchronise(
+            context, syncMode,
+            [&context] { subCheckForUpdates(context, UpdateCheckMode::Interactive); },
+            askWhoYouAre);
     };
     return windows;
 }

@@ -29,6 +29,8 @@ struct WindowOpeners
     std::function<void(SynchroniseMode)> Synchronise;
     std::function<void(UpdateCheckMode)> CheckForUpdates;
     std::function<void()> ShowAbout;
+    // "Who are you?"; true when the diver answered.
+    std::function<bool()> AskWhoYouAre;
 };
 
 // The windows of the program as the main window opens them: the one place where a new

@@ -138,6 +138,7 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
                 remove.bind(0, found->seq);
                 remove.exec();
                 local.erase(found);
+                ++m_view.summary().deletionsDown;
             }
             continue;
         }
@@ -150,6 +151,7 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
         values[diverSeqIndex] = 1;
         values[statusIndex] = 0;
         values[stampIndex] = runTime;
+        ++m_view.summary().divesDown;
         if (found == local.cend()) {
             for (int i = 0; i < values.size(); ++i)
                 append.bind(i, values.at(i));

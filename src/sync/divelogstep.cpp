@@ -231,9 +231,11 @@ void TDiveLogStep::sendLocalDeletions()
         const PutOutcome outcome = put(call, values);
         if (outcome.refused()) {
             m_view.noteNotSent(fnRefusedText(diveName(values), outcome.text));
+            noteDiveNotSent(values);
         } else {
             if (outcome.text == QLatin1String("kept"))
                 m_view.noteSetAside(fnDeletionKeptText(diveName(values)));
+            ++m_view.summary().deletionsUp;
             remove.bind(0, values.value(QStringLiteral("log_seq")));
             remove.exec();
         }
@@ -287,12 +289,14 @@ QStringList TDiveLogStep::sendLocalChanges(bool force)
         // Left as it is, to go up once the diver has shortened it.
         if (const std::optional<TTooLong> tooLong = fnTooLong(logTable, values)) {
             m_view.noteNotSent(fnNotSentText(diveName(values), *tooLong));
+            noteDiveNotSent(values);
             continue;
         }
         values.insert(QStringLiteral("force"), force);
         const PutOutcome outcome = put(call, values);
         if (outcome.refused()) {
             m_view.noteNotSent(fnRefusedText(diveName(values), outcome.text));
+            noteDiveNotSent(values);
         } else if (outcome.lost()) {
             m_view.noteSetAside(fnSetAsideText(diveName(values), outcome.text));
             lost.append(values.value(QStringLiteral("log_global_id")).toString());
@@ -301,6 +305,7 @@ QStringList TDiveLogStep::sendLocalChanges(bool force)
         } else {
             if (outcome.text == QLatin1String("kept"))
                 m_view.noteSetAside(fnKeptText(diveName(values)));
+            ++m_view.summary().divesUp;
             sent.bind(0, outcome.id);
             sent.bind(1, outcome.revision);
             sent.bind(2, seq);
@@ -310,6 +315,11 @@ QStringList TDiveLogStep::sendLocalChanges(bool force)
     central.commit();
     local.commit();
     return lost;
+}
+
+void TDiveLogStep::noteDiveNotSent(const QVariantMap &values)
+{
+    m_view.summary().divesNotSent.insert(values.value(QStringLiteral("log_global_id")).toString());
 }
 
 void subDiveLogs(TRemoteProcedures &procedures, TSyncView &view, int diverId, double runTime)

@@ -80,6 +80,8 @@ private:
             return text == QLatin1String("set aside") || text == QLatin1String("deleted elsewhere");
         }
     };
+    // Counts a dive left unsent for the summary, once however often it is tried.
+    void noteDiveNotSent(const QVariantMap &values);
     TPreparedCall putCall(const QStringList &columns);
     PutOutcome put(TPreparedCall &call, QVariantMap &values);
     void recover(double runTime);

@@ -3,6 +3,7 @@
 #include "centraltime.h"
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
+#include "engine/recordrules.h"
 #include "entrycolumns.h"
 #include "foundation/queries.h"
 #include "platform/daytime.h"
@@ -104,7 +105,8 @@ QString newCreationToken()
 // Creates the central diver and login as one central transaction (the internet logbook
 // queues the welcome message itself), then keeps the identity locally. The internet
 // logbook gives a creation it made with the same token again instead of a second diver.
-int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver, const QString &token)
+int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver, const QString &token,
+                TSyncSummary &summary)
 {
     const double now = platform::daytime::now();
     RemoteTransaction central;
@@ -135,7 +137,25 @@ int createDiver(TRemoteProcedures &procedures, const QVariantMap &diver, const Q
               {{QStringLiteral("id"), diverId}, {QStringLiteral("time"), now}});
     engine::subStampTable(QStringLiteral("tblDiver"), now);
     local.commit();
+    summary.newLogin = TNewLogin{login.output(QStringLiteral("Login_Username")).toString(),
+                                 login.output(QStringLiteral("Login_Password")).toString(),
+                                 text(diver, "Diver_Email"),
+                                 login.output(QStringLiteral("Welcome_Queued")).toBool()};
     return diverId;
+}
+
+// A diver not known centrally yet says who they are before the internet logbook registers
+// them; the diver row as it is then.
+QVariantMap namedDiver(TSyncPrompts &prompts)
+{
+    const QVariantMap diver = fnLocalDiver();
+    if (engine::fnDiverHasName(text(diver, "Diver_First_Name"), text(diver, "Diver_Last_Name")))
+        return diver;
+    if (!prompts.askWhoYouAre())
+        throw SyncError(QStringLiteral("The internet logbook registers you by your name: please "
+                                       "enter your first and last name.\nProgram has not "
+                                       "synchronised."));
+    return fnLocalDiver();
 }
 
 bool keyIsValid(TRemoteProcedures &procedures, int diverId, const QString &key)
@@ -193,12 +213,13 @@ QString fnStoredSyncKey(const QVariantMap &diver)
     return storedSecret(diver, "Diver_Sync_Key");
 }
 
-int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
+int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts, TSyncSummary &summary)
 {
-    const QVariantMap diver = fnLocalDiver();
+    QVariantMap diver = fnLocalDiver();
     int diverId = diver.value(QStringLiteral("Diver_ID")).toInt();
     const bool knownLocally = diverId > 0;
     if (!knownLocally) {
+        diver = namedDiver(prompts);
         // Without its identity nothing of the run can go on.
         if (const std::optional<TTooLong> tooLong =
                 fnTooLong(QStringLiteral("tblDiver"), profileParameters(diver)))
@@ -219,7 +240,7 @@ int fnEstablishIdentity(TRemoteProcedures &procedures, TSyncPrompts &prompts)
         if (diverId == 0) {
             if (token.isEmpty())
                 token = newCreationToken();
-            return createDiver(procedures, diver, token);
+            return createDiver(procedures, diver, token, summary);
         }
     }
     const QString key = fnStoredSyncKey(diver);

@@ -76,7 +76,7 @@ TRunOutcome TSynchroniseRun::runConnected(TSyncMode mode)
             m_context.schemaVersion)
         return TRunOutcome::VersionMismatch;
 
-    const int diverId = fnEstablishIdentity(m_procedures, m_prompts);
+    const int diverId = fnEstablishIdentity(m_procedures, m_prompts, m_view.summary());
 
     if (mode != TSyncMode::Normal) {
         m_steps.specialDiveLogs(m_procedures, mode, diverId, platform::daytime::now());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "syncsummary.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,9 +29,14 @@ public:
     void noteSetAside(const QString &text) { m_setAside.append(text); }
     const QStringList &setAside() const { return m_setAside; }
 
+    // What the run moved, for the summary at its end.
+    TSyncSummary &summary() { return m_summary; }
+    const TSyncSummary &summary() const { return m_summary; }
+
 private:
     QStringList m_notSent;
     QStringList m_setAside;
+    TSyncSummary m_summary;
 };
 
 // The web login a second installation of a known diver gives to prove itself.
@@ -46,6 +53,9 @@ public:
     virtual ~TSyncPrompts() = default;
     // Fills in the web login; false when the diver cancels.
     virtual bool askWebLogin(TWebLogin &login) = 0;
+    // Asks a diver who has not given a name yet who they are, and saves the answer in the
+    // diver row; false when the diver does not say. Without a way to ask, nobody is asked.
+    virtual bool askWhoYouAre() { return false; }
 };
 
 class TRemoteProcedures;

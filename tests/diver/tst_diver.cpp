@@ -9,6 +9,7 @@
 #include "diver/widgets/frmcourse.h"
 #include "diver/widgets/frmdiver.h"
 #include "diver/widgets/frmsettings.h"
+#include "diver/widgets/frmwhoareyou.h"
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
 #include "platform/dataset.h"
@@ -34,6 +35,7 @@
 using diver::TfrmCourse;
 using diver::TfrmDiver;
 using diver::TfrmSettings;
+using diver::TfrmWhoAreYou;
 namespace daytime = platform::daytime;
 
 namespace {
@@ -191,6 +193,11 @@ private Q_SLOTS:
     void profileSaveStampsTheOpeningTimeEachTime();
     void profileRefusesAnEmailThatIsNotOne_data();
     void profileRefusesAnEmailThatIsNotOne();
+    void profileNamesAreEditableAndNeeded_data();
+    void profileNamesAreEditableAndNeeded();
+    void whoAreYouKeepsTheAnswer_data();
+    void whoAreYouKeepsTheAnswer();
+    void whoAreYouLaterKeepsNothing();
     void profileStoresTextsExactlyWithinTheirWidths();
     void profileCancelDiscardsTyping();
     void profileChoicesCanBeCleared_data();
@@ -222,6 +229,8 @@ private Q_SLOTS:
     void settingsSaveTouchesOnlyWhatChanged_data();
     void settingsSaveTouchesOnlyWhatChanged();
     void settingsCancelDiscards();
+    void settingsMarkTheProfileChanged_data();
+    void settingsMarkTheProfileChanged();
     void failedSettingsSaveChangesNothing();
 
     void eachWindowOpensItsHelpTopic();
@@ -280,7 +289,8 @@ void TestDiver::profileShowsExperienceAndCurrentLevel()
     QCOMPARE(window.lblTotalBottomTime->text(), QStringLiteral("2hrs 5min"));
     QCOMPARE(window.lblDeepDives->text(), QStringLiteral("1"));
     QCOMPARE(window.lblCurrentLevel->text(), QStringLiteral(" "));
-    QCOMPARE(window.txtDiver_Name->text(), QStringLiteral("Ann O'Hara"));
+    QCOMPARE(window.txtDiver_First_Name->text(), QStringLiteral("Ann"));
+    QCOMPARE(window.txtDiver_Last_Name->text(), QStringLiteral("O'Hara"));
     QCOMPARE(window.pages->currentIndex(), 0);
 }
 
@@ -386,6 +396,131 @@ void TestDiver::profileRefusesAnEmailThatIsNotOne()
                  : QStringList{"Please enter a valid e-mail address, such as name@example.com."});
     QCOMPARE(scalar("SELECT Change_DateTime FROM tblDiver").toDouble() > 0, accepted);
     QCOMPARE(window.pages->currentIndex(), accepted ? 2 : 0);
+}
+
+void TestDiver::profileNamesAreEditableAndNeeded_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("told"); // empty when saved
+    QTest::newRow("new names") << "Anne"
+                               << "de la Mer"
+                               << "";
+    QTest::newRow("first name cleared") << ""
+                                        << "O'Hara"
+                                        << "Please enter your first name.";
+    QTest::newRow("last name blank") << "Ann"
+                                     << "  "
+                                     << "Please enter your last name.";
+}
+
+// The names are the diver's to change in About Me, and cannot be taken away: the internet
+// logbook knows the diver by them.
+void TestDiver::profileNamesAreEditableAndNeeded()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, told);
+    Logbook logbook;
+    TfrmDiver window(logbook.db.context, daytime::now());
+    QCOMPARE(window.txtDiver_First_Name->maxLength(), 50);
+    window.txtDiver_First_Name->clear();
+    QTest::keyClicks(window.txtDiver_First_Name, first);
+    window.txtDiver_Last_Name->clear();
+    QTest::keyClicks(window.txtDiver_Last_Name, last);
+    window.cmdOKClick();
+    QCOMPARE(shownTexts(logbook.db.dialogs), told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(scalar("SELECT Diver_First_Name || '|' || Diver_Last_Name FROM tblDiver").toString(),
+             told.isEmpty() ? first + QLatin1Char('|') + last : QStringLiteral("Ann|O'Hara"));
+    QCOMPARE(window.result() == QDialog::Accepted, told.isEmpty());
+}
+
+void TestDiver::whoAreYouKeepsTheAnswer_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("told"); // at the field; empty when kept
+    QTest::newRow("all given") << "Ann"
+                               << "O'Hara"
+                               << "ann@example.org"
+                               << "";
+    QTest::newRow("no e-mail address") << "Ann"
+                                       << "O'Hara"
+                                       << ""
+                                       << "";
+    QTest::newRow("kept as typed") << "Zoë "
+                                   << " van der Berg"
+                                   << ""
+                                   << "";
+    QTest::newRow("no first name") << ""
+                                   << "O'Hara"
+                                   << ""
+                                   << "Please enter your first name.";
+    QTest::newRow("blank first name") << "   "
+                                      << "O'Hara"
+                                      << ""
+                                      << "Please enter your first name.";
+    QTest::newRow("no last name") << "Ann"
+                                  << ""
+                                  << "ann@example.org"
+                                  << "Please enter your last name.";
+    QTest::newRow("not an e-mail address")
+        << "Ann"
+        << "O'Hara"
+        << "ann@localhost"
+        << "Please enter a valid e-mail address, such as name@example.com.";
+}
+
+// "Who are you?" keeps a complete answer in the profile, marked changed so that the first
+// synchronisation registers the diver by it; an incomplete one is told at the field and
+// nothing is kept.
+void TestDiver::whoAreYouKeepsTheAnswer()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, email);
+    QFETCH(QString, told);
+    Logbook logbook;
+    Logbook::run("UPDATE tblDiver SET Diver_First_Name = NULL, Diver_Last_Name = NULL");
+    foundation::subReopenQuery(logbook.diverRecord());
+    TfrmWhoAreYou window(logbook.db.context);
+    QCOMPARE(window.txtDiver_Last_Name->maxLength(), 50);
+    QCOMPARE(window.txtDiver_Email->maxLength(), 100);
+    window.txtDiver_First_Name->setText(first);
+    window.txtDiver_Last_Name->setText(last);
+    window.txtDiver_Email->setText(email);
+    window.cmdOKClick();
+    QCOMPARE(window.lblProblem->isHidden(), told.isEmpty());
+    QCOMPARE(window.lblProblem->text(), told);
+    QCOMPARE(window.result() == QDialog::Accepted, told.isEmpty());
+    QVERIFY(shownTexts(logbook.db.dialogs).isEmpty());
+    QCOMPARE(scalar("SELECT ifnull(Diver_First_Name, '') || '|' || ifnull(Diver_Last_Name, '') || "
+                    "'|' || ifnull(Diver_Email, '') FROM tblDiver")
+                 .toString(),
+             told.isEmpty() ? first + QLatin1Char('|') + last + QLatin1Char('|') + email
+                            : QStringLiteral("||"));
+    const double changed = scalar("SELECT Change_DateTime FROM tblDiver").toDouble();
+    QCOMPARE(changed > 0, told.isEmpty());
+    if (told.isEmpty())
+        QCOMPARE(registryStamp("tblDiver"), changed);
+}
+
+// Put off, the page keeps nothing of what was typed.
+void TestDiver::whoAreYouLaterKeepsNothing()
+{
+    Logbook logbook;
+    Logbook::run("UPDATE tblDiver SET Diver_First_Name = NULL, Diver_Last_Name = NULL");
+    foundation::subReopenQuery(logbook.diverRecord());
+    {
+        TfrmWhoAreYou window(logbook.db.context);
+        QTest::keyClicks(window.txtDiver_First_Name, "Ann");
+        window.cmdLater->click();
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(logbook.diverRecord().state(), platform::DataSet::State::Browse);
+    QVERIFY(logbook.diverRecord().value("Diver_First_Name").isNull());
+    QVERIFY(scalar("SELECT Diver_First_Name FROM tblDiver").isNull());
 }
 
 void TestDiver::profileStoresTextsExactlyWithinTheirWidths()
@@ -997,6 +1132,42 @@ void TestDiver::settingsCancelDiscards()
     QCOMPARE(scalar("SELECT Diver_First_Dive_Number || '/' || Diver_Previous_BT FROM tblDiver")
                  .toString(),
              QStringLiteral("1/0"));
+}
+
+void TestDiver::settingsMarkTheProfileChanged_data()
+{
+    QTest::addColumn<int>("firstNumber");
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("stored"); // first number / previous bottom time
+    QTest::newRow("first dive number") << 101 << 0 << 0 << "101/0";
+    QTest::newRow("hours of bottom time") << 1 << 2 << 0 << "1/120";
+    QTest::newRow("minutes of bottom time") << 1 << 0 << 59 << "1/59";
+}
+
+// Both numbers belong to the profile: saving them marks it changed, with the save's time,
+// so that it travels to the internet logbook.
+void TestDiver::settingsMarkTheProfileChanged()
+{
+    QFETCH(int, firstNumber);
+    QFETCH(int, hours);
+    QFETCH(int, minutes);
+    QFETCH(QString, stored);
+    Logbook logbook;
+    TfrmSettings window(logbook.db.context);
+    window.txtDiver_First_Dive_Number->setValue(firstNumber);
+    window.txtHours->setValue(hours);
+    window.txtMinutes->setValue(minutes);
+    const double before = daytime::now();
+    window.cmdSaveClick();
+    const double after = daytime::now();
+    QCOMPARE(scalar("SELECT Diver_First_Dive_Number || '/' || Diver_Previous_BT FROM tblDiver")
+                 .toString(),
+             stored);
+    const double changed = scalar("SELECT Change_DateTime FROM tblDiver").toDouble();
+    const double millisecond = 1.0 / 86400000; // change times are kept to the millisecond
+    QVERIFY(changed >= before - millisecond && changed <= after + millisecond);
+    QCOMPARE(registryStamp("tblDiver"), changed);
 }
 
 void TestDiver::failedSettingsSaveChangesNothing()

@@ -5,6 +5,7 @@
 #include "diver/widgets/frmcourse.h"
 #include "diver/widgets/frmdiver.h"
 #include "diver/widgets/frmsettings.h"
+#include "diver/widgets/frmwhoareyou.h"
 #include "engine/lasttendives.h"
 #include "engine/recalculation.h"
 #include "engine/recordrules.h"
@@ -45,6 +46,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -53,6 +55,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -90,6 +93,7 @@ void prepareLogbook(TestDatabase &db)
     diver.edit();
     diver.setValue(QStringLiteral("Diver_First_Name"), QStringLiteral("Alex"));
     diver.setValue(QStringLiteral("Diver_Last_Name"), QStringLiteral("Marlin"));
+    diver.setValue(QStringLiteral("Diver_ID"), 1);
     diver.post();
 }
 
@@ -494,6 +498,7 @@ private Q_SLOTS:
     void synchroniseAfterRun_data();
     void synchroniseAfterRun();
     void webLogin();
+    void whoAreYou();
     void webUpdate_data();
     void webUpdate();
 };
@@ -501,19 +506,25 @@ private Q_SLOTS:
 void TestScreenshots::mainWindow_data()
 {
     QTest::addColumn<bool>("debugMode");
+    QTest::addColumn<bool>("synchronised");
     QTest::addColumn<QString>("name");
-    QTest::newRow("normal") << false << QStringLiteral("commandcentre");
-    QTest::newRow("debug") << true << QStringLiteral("commandcentre-debug");
+    QTest::newRow("normal") << false << true << QStringLiteral("commandcentre");
+    QTest::newRow("debug") << true << true << QStringLiteral("commandcentre-debug");
+    QTest::newRow("never synchronised") << false << false << QStringLiteral("commandcentre-fresh");
 }
 
 void TestScreenshots::mainWindow()
 {
     QFETCH(bool, debugMode);
+    QFETCH(bool, synchronised);
     QFETCH(QString, name);
 
     TestDatabase db;
     db.context.debugMode = debugMode;
     prepareLogbook(db);
+    if (!synchronised)
+        foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Diver_ID = 0"));
+    foundation::subReopenQuery(*db.data->qryDiver);
     TfrmCommandCentre window(db.context, WindowOpeners(), QStringLiteral(THALASSIX_HELP_FILE));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -1162,10 +1173,28 @@ void TestScreenshots::synchroniseAfterRun()
     const QString last = window.memProgress->toPlainText().split(QLatin1Char('\n')).last();
     QCOMPARE(last, reachable ? QStringLiteral("All Done!")
                              : QStringLiteral("Connecting to global server... FAILED!"));
-    QCOMPARE(window.result(), reachable ? int(QDialog::Accepted) : int(QDialog::Rejected));
-    window.show(); // a completed run has closed the window: shown again for the picture
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A completed run stays open on its summary, here a new diver's with the web login.
+    QCOMPARE(window.grpSummary->isHidden(), !reachable);
+    QCOMPARE(window.isVisible(), true);
     saveScreenshot(window, name);
+    if (reachable) {
+        window.cmdShowPassword->click();
+        saveScreenshot(window, name + QStringLiteral("-password"));
+    }
+}
+
+void TestScreenshots::whoAreYou()
+{
+    TestDatabase db;
+    db.open();
+    diver::TfrmWhoAreYou window(db.context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    saveScreenshot(window, QStringLiteral("whoareyou"));
+    QTest::keyClicks(window.txtDiver_First_Name, QStringLiteral("Alex"));
+    QTest::keyClicks(window.txtDiver_Email, QStringLiteral("alex@example"));
+    window.cmdOKClick();
+    saveScreenshot(window, QStringLiteral("whoareyou-told"));
 }
 
 void TestScreenshots::webLogin()

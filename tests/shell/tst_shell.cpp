@@ -79,9 +79,11 @@ public:
         window = std::make_unique<TfrmCommandCentre>(db.context, windows, helpFile);
     }
 
+    // A logbook synchronised before has its identity in the internet logbook.
     void setSystem(double lastSynchronise, bool webUpdates = false, int interval = 7,
                    double lastUpdate = 0)
     {
+        setDiver({{QStringLiteral("Diver_ID"), lastSynchronise > 0 ? 7 : 0}});
         platform::DataSet &system = *db.data->qrySystem;
         system.edit();
         system.setValue(QStringLiteral("System_Last_Synchronise"), lastSynchronise);
@@ -167,6 +169,10 @@ private:
         windows.ShowDiverProfile = record("profile");
         windows.EditSettings = record("settings");
         windows.ShowAbout = record("about");
+        windows.AskWhoYouAre = [this] {
+            opened << QStringLiteral("who are you");
+            return true;
+        };
         windows.Synchronise = [this](SynchroniseMode mode) {
             opened << QStringLiteral("synchronise ") + modeName(mode);
         };
@@ -214,6 +220,7 @@ class TestShell : public QObject
 private Q_SLOTS:
     void firstUseCheckOnActivation_data();
     void firstUseCheckOnActivation();
+    void synchroniseNowLinkIsOneClick();
     void windowsOpenedFromTheMainWindow_data();
     void windowsOpenedFromTheMainWindow();
     void programWindowsOpenTheDiverWindows_data();
@@ -254,22 +261,32 @@ private Q_SLOTS:
 void TestShell::firstUseCheckOnActivation_data()
 {
     QTest::addColumn<double>("lastSynchronise");
+    QTest::addColumn<bool>("named");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("synchronisationExists");
     QTest::addColumn<int>("questions");
     QTest::addColumn<QStringList>("opened");
 
     const QString normal = QStringLiteral("synchronise normal");
-    QTest::newRow("fresh logbook, No") << 0.0 << false << true << 2 << QStringList();
-    QTest::newRow("fresh logbook, Yes") << 0.0 << true << true << 2 << QStringList{normal, normal};
+    const QString who = QStringLiteral("who are you");
+    QTest::newRow("fresh logbook, unnamed, No")
+        << 0.0 << false << false << true << 1 << QStringList{who};
+    QTest::newRow("fresh logbook, unnamed, Yes")
+        << 0.0 << false << true << true << 1 << QStringList{who, normal};
+    QTest::newRow("fresh logbook, named, Yes")
+        << 0.0 << true << true << true << 1 << QStringList{normal};
     QTest::newRow("fresh logbook, Yes, no synchronisation window yet")
-        << 0.0 << true << false << 2 << QStringList();
-    QTest::newRow("synchronised before") << 45000.25 << false << true << 0 << QStringList();
+        << 0.0 << true << true << false << 1 << QStringList();
+    QTest::newRow("synchronised before")
+        << 45000.25 << false << false << true << 0 << QStringList();
 }
 
+// Once per run, a logbook never synchronised asks who the diver is when it does not know,
+// then offers the synchronisation; the logbook stays usable whatever the answers.
 void TestShell::firstUseCheckOnActivation()
 {
     QFETCH(double, lastSynchronise);
+    QFETCH(bool, named);
     QFETCH(bool, answer);
     QFETCH(bool, synchronisationExists);
     QFETCH(int, questions);
@@ -278,6 +295,9 @@ void TestShell::firstUseCheckOnActivation()
     Shell shell(false, missingHelpFile, synchronisationExists);
     // An update check long overdue must still wait for the first synchronisation.
     shell.setSystem(lastSynchronise, true, 7, today() - 30);
+    if (named)
+        shell.setDiver({{QStringLiteral("Diver_First_Name"), QStringLiteral("Ann")},
+                        {QStringLiteral("Diver_Last_Name"), QStringLiteral("O'Hara")}});
     if (lastSynchronise > 0)
         opened << QStringLiteral("automatic update check");
     shell.db.dialogs.queueAnswer(answer);
@@ -289,11 +309,26 @@ void TestShell::firstUseCheckOnActivation()
     QCOMPARE(shell.questionCount(), questions);
     if (questions > 0) {
         QCOMPARE(shell.db.dialogs.texts().first(),
-                 QStringLiteral("Thalassix must be synchronised before you can use for the first "
-                                "time.\nTo synchronise you must be connected to the Internet.\n"
-                                "Do you want to synchronise it now?"));
+                 QStringLiteral("Your logbook has not been synchronised with the internet "
+                                "logbook yet.\nTo synchronise you must be connected to the "
+                                "Internet.\nDo you want to synchronise it now?\n\nYou can use "
+                                "Thalassix meanwhile and synchronise later with \"Synchronise "
+                                "now\" at the foot of the main window."));
     }
     QCOMPARE(shell.opened, opened);
+    QCOMPARE(shell.window->findChild<QLabel *>(QStringLiteral("lblSynchroniseNow"))->isHidden(),
+             lastSynchronise > 0);
+}
+
+// The link at the foot of the main window synchronises with one click.
+void TestShell::synchroniseNowLinkIsOneClick()
+{
+    Shell shell;
+    shell.setSystem(0);
+    auto *link = shell.window->findChild<QLabel *>(QStringLiteral("lblSynchroniseNow"));
+    QVERIFY(!link->isHidden());
+    Q_EMIT link->linkActivated(QStringLiteral("#"));
+    QCOMPARE(shell.opened, QStringList{QStringLiteral("synchronise normal")});
 }
 
 void TestShell::windowsOpenedFromTheMainWindow_data()
@@ -324,12 +359,9 @@ void TestShell::windowsOpenedFromTheMainWindow_data()
         for (const QString &control : controls) {
             QTest::addRow("%s, synchronised", qPrintable(control))
                 << control << true << false << false << QStringList{QLatin1String(g.window)};
-            // The window waits for the next click, even after a synchronisation.
-            QTest::addRow("%s, fresh logbook, Yes", qPrintable(control))
-                << control << false << true << true
-                << QStringList{QStringLiteral("synchronise normal")};
-            QTest::addRow("%s, fresh logbook, No", qPrintable(control))
-                << control << false << false << true << QStringList();
+            // A logbook never synchronised is usable: nothing is asked on the way.
+            QTest::addRow("%s, fresh logbook", qPrintable(control))
+                << control << false << false << false << QStringList{QLatin1String(g.window)};
         }
     }
     const struct
@@ -402,24 +434,31 @@ void TestShell::activationsOfTheWindow()
     shell.window->show();
     QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
     QTRY_COMPARE(shell.questionCount(), 1);
+    auto *link = shell.window->findChild<QLabel *>(QStringLiteral("lblSynchroniseNow"));
+    QVERIFY(!link->isHidden());
 
-    // Back from another window of the program: a new activation.
+    // Back from another window of the program, where the logbook was synchronised: a new
+    // activation, which asks nothing again in this run.
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
+    shell.setDiver({{QStringLiteral("Diver_ID"), 7}});
     shell.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
-    QTRY_COMPARE(shell.questionCount(), 2);
+    QTRY_VERIFY(link->isHidden());
+    QCOMPARE(shell.questionCount(), 1);
 
     // Back from a message box: the same activation goes on.
     QMessageBox box(QMessageBox::Information, QStringLiteral("Thalassix"), QStringLiteral("Note"));
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
+    shell.setDiver({{QStringLiteral("Diver_ID"), 0}});
     box.hide();
     shell.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
     QTest::qWait(50);
-    QCOMPARE(shell.questionCount(), 2);
+    QVERIFY(link->isHidden());
+    QCOMPARE(shell.questionCount(), 1);
 }
 
 void TestShell::automaticUpdateCheck_data()
@@ -462,7 +501,9 @@ void TestShell::automaticUpdateCheck()
     for (int activation = 0; activation < 3; ++activation)
         shell.window->FormActivate();
 
-    QCOMPARE(shell.opened, QStringList(checks, QStringLiteral("automatic update check")));
+    // A fresh logbook is also asked who the diver is.
+    QCOMPARE(shell.opened.filter(QStringLiteral("update")),
+             QStringList(checks, QStringLiteral("automatic update check")));
     QCOMPARE(shell.db.context.updateCheckPending, pending && checks == 0);
 }
 

@@ -47,9 +47,22 @@ public:
         given = login;
         return true;
     }
+    // Names an unnamed diver as the page would, unless told not to.
+    bool askWhoYouAre() override
+    {
+        ++askedWho;
+        if (!whoAnswer)
+            return false;
+        foundation::fnLocalRows(
+            QStringLiteral("UPDATE tblDiver SET Diver_First_Name = 'Alex', Diver_Last_Name = "
+                           "'Marlin'"));
+        return true;
+    }
     bool answer = false;
     TWebLogin login;
     int asked = 0;
+    bool whoAnswer = true;
+    int askedWho = 0;
 };
 
 // Records which transfer steps the frame called.

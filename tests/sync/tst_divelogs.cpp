@@ -221,42 +221,57 @@ void TestDiveLogs::conflicts_data()
     QTest::addColumn<QString>("localChange");
     QTest::addColumn<QString>("centralChange");
     QTest::addColumn<QString>("buddy"); // on both sides afterwards; empty when the dive is gone
+    // The run's summary: dives/deletions sent, dives/deletions taken in, dives set aside. A
+    // dive of the web site comes down without a number; numbered here, it goes up again.
+    QTest::addColumn<QString>("moved");
     QTest::newRow("changed | changed later") << "changed"
                                              << "later"
-                                             << "Central";
+                                             << "Central"
+                                             << "up 0/0, down 1/0, aside 1";
     QTest::newRow("changed | changed, same stamp") << "changed"
                                                    << "same"
-                                                   << "Local";
+                                                   << "Local"
+                                                   << "up 1/0, down 0/0, aside 1";
     QTest::newRow("changed | changed earlier") << "changed"
                                                << "earlier"
-                                               << "Local";
+                                               << "Local"
+                                               << "up 1/0, down 0/0, aside 1";
     QTest::newRow("unchanged | changed") << "unchanged"
                                          << "later"
-                                         << "Central";
+                                         << "Central"
+                                         << "up 0/0, down 1/0, aside 0";
     QTest::newRow("deleted | changed") << "deleted"
                                        << "later"
-                                       << "";
+                                       << ""
+                                       << "up 0/1, down 0/0, aside 1";
     QTest::newRow("deleted | unchanged") << "deleted"
                                          << "unchanged"
-                                         << "";
+                                         << ""
+                                         << "up 0/1, down 0/0, aside 0";
     QTest::newRow("changed | deleted") << "changed"
                                        << "deleted"
-                                       << "";
+                                       << ""
+                                       << "up 0/0, down 0/1, aside 1";
     QTest::newRow("unchanged | deleted") << "unchanged"
                                          << "deleted"
-                                         << "";
+                                         << ""
+                                         << "up 0/0, down 0/1, aside 0";
     QTest::newRow("new | absent") << "new"
                                   << "absent"
-                                  << "Sam";
+                                  << "Sam"
+                                  << "up 1/0, down 0/0, aside 0";
     QTest::newRow("added and deleted | absent") << "new, deleted"
                                                 << "absent"
-                                                << "";
+                                                << ""
+                                                << "up 0/0, down 0/0, aside 0";
     QTest::newRow("absent | new") << "absent"
                                   << "new"
-                                  << "Web";
+                                  << "Web"
+                                  << "up 1/0, down 1/0, aside 0";
     QTest::newRow("absent | changed") << "absent"
                                       << "changed, unknown"
-                                      << "Web";
+                                      << "Web"
+                                      << "up 1/0, down 1/0, aside 0";
 }
 
 // One dive "D" changed on each side as the row says, then a normal run.
@@ -265,6 +280,7 @@ void TestDiveLogs::conflicts()
     QFETCH(QString, localChange);
     QFETCH(QString, centralChange);
     QFETCH(QString, buddy);
+    QFETCH(QString, moved);
     TestDatabase db;
     TestCentral server;
     REQUIRE_CENTRAL(server);
@@ -306,6 +322,15 @@ void TestDiveLogs::conflicts()
     LogRun run(db);
     QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
     QVERIFY(!db.context.synchronising);
+    const TSyncSummary &summary = run.view.summary();
+    QCOMPARE(QStringLiteral("up %1/%2, down %3/%4, aside %5")
+                 .arg(summary.divesUp)
+                 .arg(summary.deletionsUp)
+                 .arg(summary.divesDown)
+                 .arg(summary.deletionsDown)
+                 .arg(run.view.setAside().size()),
+             moved);
+    QVERIFY(!summary.newLogin); // the diver was made by an earlier run
     const QStringList expected = buddy.isEmpty() ? QStringList() : QStringList{tag};
     QCOMPARE(localTags(), expected);
     QCOMPARE(centralTags(server), expected);
@@ -502,11 +527,14 @@ void TestDiveLogs::refusedDiveNeverBlocksTheOthers()
     QCOMPARE(centralTags(server), (QStringList{"A", "B"}));
     QVERIFY2(refused.view.lines.join(QLatin1Char('\n')).contains(QStringLiteral("dive refused")),
              qPrintable(refused.view.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(refused.view.summary().divesUp, 1);
+    QCOMPARE(refused.view.summary().divesNotSent.size(), 1);
 
     server.adminExec(QStringLiteral("DROP TRIGGER tstRefuseDive ON tblLog"));
     LogRun again(db);
     QCOMPARE(again.go(server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(centralTags(server), (QStringList{"A", "B", "C"}));
+    QCOMPARE(again.view.summary().divesNotSent.size(), 0);
     verifyInStep(server);
     // A completed step leaves both stamps equal.
     QCOMPARE(server

@@ -1,6 +1,7 @@
 #include "cuttingproxy.h"
 #include "householdfixture.h"
 
+#include "diver/settings.h"
 #include "platform/error.h"
 
 #include <QTest>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void changesTravelWhateverTheClocks();
     void concurrentProfileEditsGoToTheLaterEdit_data();
     void concurrentProfileEditsGoToTheLaterEdit();
+    void settingsTravelWithTheProfile_data();
+    void settingsTravelWithTheProfile();
     void qualificationsMergeOneByOne();
     void sameQualificationAddedOnBothSidesIsOne();
     void deletionMeetsAnEdit_data();
@@ -179,6 +182,59 @@ void TestDiverExchange::concurrentProfileEditsGoToTheLaterEdit()
     checkConverged(household, server,
                    QStringLiteral("From%1|Marlin|182||Asthma as a child|1985-04-03").arg(winner),
                    QString());
+}
+
+void TestDiverExchange::settingsTravelWithTheProfile_data()
+{
+    QTest::addColumn<bool>("editedElsewhereBefore"); // A changed the profile an hour before
+    QTest::newRow("settings alone") << false;
+    QTest::newRow("settings saved after an edit elsewhere") << true;
+}
+
+// The first dive number and the bottom time before the logbook, saved in the settings on B,
+// reach the internet logbook and A, whose running totals start from the new time; saved
+// after an edit that A made from the same revision, they are the later edit and stand.
+void TestDiverExchange::settingsTravelWithTheProfile()
+{
+    QFETCH(bool, editedElsewhereBefore);
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Household household(server);
+    QVERIFY(household.ready());
+    QCOMPARE(household.sync(Installation::B), TRunOutcome::Completed);
+    const double now = platform::daytime::now();
+    household.use(Installation::A);
+    foundation::fnLocalRows(QStringLiteral(
+        "INSERT INTO tblLog (Diver_Seq, Log_Dive_Number, Log_Date, Log_Dive_Time_In, "
+        "Log_Bottom_Time, Log_Bottom_Time_TD, Log_Sync_Status) VALUES (1, 1, 45700, 0.4, 40, "
+        "640, 1)"));
+    if (editedElsewhereBefore) {
+        editProfile(household.db, {{QStringLiteral("Diver_Height"), 180}}, now + hour);
+        QCOMPARE(household.sync(Installation::A), TRunOutcome::Completed);
+    }
+
+    household.use(Installation::B);
+    platform::DataSet &diver = *household.db.data->qryDiver;
+    foundation::subReopenQuery(diver);
+    diver.edit();
+    diver.setValue(QStringLiteral("Diver_First_Dive_Number"), 101);
+    diver::subSaveSettings(*household.db.data, 1, diver::TBottomTime{2, 5}, now + 2 * hour);
+    settle(household);
+
+    const QString settings = QStringLiteral("Diver_First_Dive_Number || '/' || Diver_Previous_BT");
+    QCOMPARE(
+        local(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver")).toString(),
+        QStringLiteral("101/125"));
+    QCOMPARE(
+        server.adminValue(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver"))
+            .toString(),
+        QStringLiteral("101/125"));
+    household.use(Installation::A);
+    QCOMPARE(
+        local(QStringLiteral("SELECT ") + settings + QStringLiteral(" FROM tblDiver")).toString(),
+        QStringLiteral("101/125"));
+    // Dives travel in a step of their own: here the running total moves with the profile.
+    QCOMPARE(local(QStringLiteral("SELECT Log_Bottom_Time_TD FROM tblLog")).toInt(), 165);
 }
 
 // A qualification added on one side and another deleted on the other: neither replaces the

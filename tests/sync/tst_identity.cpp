@@ -27,6 +27,8 @@ private Q_SLOTS:
     void cutFirstRunIsFinishedByTheNextRun();
     void creationIsGivenAgainOnlyForItsToken();
     void diverWithoutEmailSeesTheWebLogin();
+    void newDiverSaysWhoTheyAreAndIsToldTheLogin_data();
+    void newDiverSaysWhoTheyAreAndIsToldTheLogin();
 };
 
 namespace {
@@ -117,6 +119,10 @@ void TestIdentity::cutFirstRunIsFinishedByTheNextRun()
         QFAIL(qPrintable(e.message()));
     }
     QCOMPARE(next.prompts.asked, 0);
+    // The run that finishes the creation tells the login, and the welcome made before a cut.
+    QVERIFY(next.view.summary().newLogin);
+    QCOMPARE(next.view.summary().newLogin->password, storedWebPassword());
+    QVERIFY(next.view.summary().newLogin->welcomeQueued);
     for (const char *table : {"tblDiver", "tblLogin", "tblEmail", "tblSyncKey", "tblDiverCreation",
                               "tblDiverCreationToken"})
         QVERIFY2(centralCount(server, table) == 1, table);
@@ -237,6 +243,74 @@ void TestIdentity::diverWithoutEmailSeesTheWebLogin()
     QVERIFY(password->displayText() != password->text());
     aboutMe.cmdShowPassword->click();
     QCOMPARE(password->displayText(), password->text());
+}
+
+void TestIdentity::newDiverSaysWhoTheyAreAndIsToldTheLogin_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("answers"); // "Who are you?" answered when asked
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<int>("askedWho");
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("named, with an e-mail address")
+        << true << true << "alex@example.org" << 0 << true;
+    QTest::newRow("named, without an e-mail address") << true << true << "" << 0 << true;
+    QTest::newRow("unnamed, says who") << false << true << "alex@example.org" << 1 << true;
+    QTest::newRow("unnamed, puts it off") << false << false << "alex@example.org" << 1 << false;
+}
+
+// A diver new to the internet logbook is registered by name: asked for it when the logbook
+// has none, and not registered without it. The run then tells the web login it made, and
+// whether a welcome message went to the e-mail address; a later run tells none.
+void TestIdentity::newDiverSaysWhoTheyAreAndIsToldTheLogin()
+{
+    QFETCH(bool, named);
+    QFETCH(bool, answers);
+    QFETCH(QString, email);
+    QFETCH(int, askedWho);
+    QFETCH(bool, registered);
+    TestDatabase db;
+    if (named) {
+        nameDiver(db, email);
+    } else {
+        db.open();
+        foundation::fnLocalRows(QStringLiteral("UPDATE tblDiver SET Diver_Email = :email"),
+                                {{QStringLiteral("email"), email}});
+    }
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    Run first(db);
+    first.prompts.whoAnswer = answers;
+    if (registered) {
+        QCOMPARE(first.go(server.sharedString()), TRunOutcome::Completed);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(platform::Error, first.go(server.sharedString()));
+    }
+    QCOMPARE(first.prompts.askedWho, askedWho);
+    QCOMPARE(centralCount(server, "tblDiver"), registered ? 1 : 0);
+    if (!registered) {
+        QVERIFY(!first.view.summary().newLogin);
+        return;
+    }
+    QCOMPARE(server
+                 .adminValue(QStringLiteral("SELECT Diver_First_Name || ' ' || "
+                                            "Diver_Last_Name FROM tblDiver"))
+                 .toString(),
+             QStringLiteral("Alex Marlin"));
+    const std::optional<TNewLogin> &login = first.view.summary().newLogin;
+    QVERIFY(login);
+    QCOMPARE(login->userName, QStringLiteral("amarlin"));
+    QCOMPARE(login->userName,
+             local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString());
+    QCOMPARE(login->password, storedWebPassword());
+    QCOMPARE(login->email, email);
+    QCOMPARE(login->welcomeQueued, !email.isEmpty());
+    QCOMPARE(centralCount(server, "tblEmail"), email.isEmpty() ? 0 : 1);
+
+    Run second(db);
+    QCOMPARE(second.go(server.sharedString()), TRunOutcome::Completed);
+    QVERIFY(!second.view.summary().newLogin);
+    QCOMPARE(second.prompts.askedWho, 0);
 }
 
 QTEST_MAIN(TestIdentity)

@@ -1,8 +1,10 @@
 #include "syncfixture.h"
 #include "testcentral.h"
 
+#include "foundation/datamodule.h"
 #include "foundation/queries.h"
 #include "foundation/schema.h"
+#include "platform/clipboard.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
 #include "platform/secrets.h"
@@ -14,6 +16,10 @@
 #include "sync/synchroniserun.h"
 #include "sync/widgets/frmsynchronise.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -555,8 +561,9 @@ void TestSync::windowTellsWhyItStopped()
         QCOMPARE(window.result(), result);
 }
 
-// A run that left an entry unsent for a long text still completes; the window, which then
-// closes, tells the diver what to shorten.
+// A run that left an entry unsent for a long text still completes; the window then stays
+// open on its summary, the progress list above it telling what to shorten, and shows a new
+// diver the web login: the password hidden until shown, and copied whole.
 void TestSync::windowTellsWhatWasNotSent()
 {
     TestCentral server;
@@ -578,12 +585,30 @@ void TestSync::windowTellsWhatWasNotSent()
     TfrmSynchronise window(db.context, TSyncMode::Normal, [] {});
     window.show();
     window.cmdOKClick();
-    QCOMPARE(db.dialogs.texts(),
-             QStringList{QStringLiteral("Your qualification %1 was not sent: its Instructor Name "
-                                        "is longer than 100 characters. Please shorten it and "
-                                        "synchronise again.")
-                             .arg(qualification)});
-    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QVERIFY(db.dialogs.texts().isEmpty());
+    QVERIFY(window.isVisible());
+    QVERIFY(window.memProgress->toPlainText().contains(
+        QStringLiteral("Your qualification %1 was not sent: its Instructor Name is longer than "
+                       "100 characters. Please shorten it and synchronise again.")
+            .arg(qualification)));
+    QVERIFY(!window.grpSummary->isHidden());
+    QVERIFY(window.cmdOK->isHidden());
+    QCOMPARE(window.cmdCancel->text(), QStringLiteral("Close"));
+
+    QCOMPARE(window.txtLogin_Username->text(),
+             local(QStringLiteral("SELECT Login_Username FROM tblDiver")).toString());
+    QLineEdit *password = window.txtLogin_Password;
+    QCOMPARE(password->text(), storedWebPassword());
+    QVERIFY(!password->text().isEmpty());
+    QVERIFY(password->displayText() != password->text());
+    window.cmdShowPassword->click();
+    QCOMPARE(password->displayText(), password->text());
+    window.cmdCopyPassword->click();
+    QCOMPARE(platform::clipboardText(), storedWebPassword());
+    QVERIFY(window.lblWebSite->text().contains(db.data->webSiteAddress()));
+    QCOMPARE(window.lblWelcome->text(),
+             QStringLiteral("A welcome message with your user name is on its way to "
+                            "alex@example.org."));
 }
 
 QTEST_MAIN(TestSync)

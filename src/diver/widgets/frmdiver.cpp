@@ -5,6 +5,7 @@
 #include "diver/pendingchanges.h"
 #include "diver/profile.h"
 #include "diver/qualifications.h"
+#include "diver/whoyouare.h"
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
@@ -81,7 +82,9 @@ void TfrmDiver::subBindControls()
     const auto width = [](const char *column) {
         return fnTextWidth(diverTable, QLatin1String(column));
     };
-    binder->bind(txtDiver_Name, QStringLiteral("Diver_Name"));
+    binder->bind(txtDiver_First_Name, QStringLiteral("Diver_First_Name"),
+                 width("Diver_First_Name"));
+    binder->bind(txtDiver_Last_Name, QStringLiteral("Diver_Last_Name"), width("Diver_Last_Name"));
     binder->bind(txtDiver_DOB, QStringLiteral("Diver_DOB"));
     binder->bind(txtDiver_Height, QStringLiteral("Diver_Height"));
     binder->bind(txtDiver_Foot_Size, QStringLiteral("Diver_Foot_Size"));
@@ -190,11 +193,14 @@ void TfrmDiver::cmdOKClick()
 {
     if (!platform::fnDatesReadable(this))
         return;
-    if (!fnIsEmailAddress(txtDiver_Email->text())) {
-        m_context.dialogs->message(
-            QStringLiteral("Please enter a valid e-mail address, such as name@example.com."));
+    if (const std::optional<TWhoProblem> problem = fnCheckWhoYouAre(
+            {txtDiver_First_Name->text(), txtDiver_Last_Name->text(), txtDiver_Email->text()})) {
+        m_context.dialogs->message(problem->message);
         pages->setCurrentIndex(0);
-        txtDiver_Email->setFocus();
+        (problem->field == TWhoField::FirstName  ? txtDiver_First_Name
+         : problem->field == TWhoField::LastName ? txtDiver_Last_Name
+                                                 : txtDiver_Email)
+            ->setFocus();
         return;
     }
     if (platform::fnReportingErrors(*m_context.dialogs,

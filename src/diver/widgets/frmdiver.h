@@ -56,7 +56,8 @@ public:
     void subClearButtonSelection();
 
     QTabWidget *pages = nullptr;
-    QLineEdit *txtDiver_Name = nullptr;
+    QLineEdit *txtDiver_First_Name = nullptr;
+    QLineEdit *txtDiver_Last_Name = nullptr;
     platform::TDateEdit *txtDiver_DOB = nullptr;
     QRadioButton *optMale = nullptr;
     QRadioButton *optFemale = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/datecompletion.h"
 #include "platform/daytime.h"
 #include "platform_widgets/dateedit.h"
+#include "platform_widgets/passwordfield.h"
 #include "platform_widgets/toolicons.h"
 
 #include <QButtonGroup>
@@ -77,8 +78,10 @@ QWidget *TfrmDiver::subBuildDetailsPage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    txtDiver_Name = newLineEdit("txtDiver_Name", true);
-    form->addRow(QStringLiteral("Diver Name:"), txtDiver_Name);
+    txtDiver_First_Name = newLineEdit("txtDiver_First_Name");
+    form->addRow(QStringLiteral("First Name:"), txtDiver_First_Name);
+    txtDiver_Last_Name = newLineEdit("txtDiver_Last_Name");
+    form->addRow(QStringLiteral("Last Name:"), txtDiver_Last_Name);
 
     txtDiver_DOB = new platform::TDateEdit;
     txtDiver_DOB->setObjectName(QStringLiteral("txtDiver_DOB"));
@@ -216,22 +219,12 @@ QWidget *TfrmDiver::subBuildWebLoginPage()
     auto *form = new QFormLayout;
     txtLogin_Username = newLineEdit("txtLogin_Username", true);
     txtLogin_Email = newLineEdit("txtLogin_Email", true);
-    txtLogin_Password = newLineEdit("txtLogin_Password", true);
-    // Hidden until asked for, so that it is not read over the diver's shoulder.
-    txtLogin_Password->setEchoMode(QLineEdit::Password);
-    cmdShowPassword = new QPushButton(QStringLiteral("Show"));
-    cmdShowPassword->setObjectName(QStringLiteral("cmdShowPassword"));
-    cmdShowPassword->setCheckable(true);
-    connect(cmdShowPassword, &QPushButton::toggled, this, [this](bool shown) {
-        txtLogin_Password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        cmdShowPassword->setText(shown ? QStringLiteral("Hide") : QStringLiteral("Show"));
-    });
-    auto *password = new QHBoxLayout;
-    password->addWidget(txtLogin_Password);
-    password->addWidget(cmdShowPassword);
+    const platform::TPasswordField password = platform::fnNewPasswordField("txtLogin_Password");
+    txtLogin_Password = password.edit;
+    cmdShowPassword = password.cmdShow;
     form->addRow(QStringLiteral("Username:"), txtLogin_Username);
     form->addRow(QStringLiteral("Email:"), txtLogin_Email);
-    form->addRow(QStringLiteral("Password:"), password);
+    form->addRow(QStringLiteral("Password:"), password.row);
     layout->addLayout(form);
     lblPasswordNote =
         new QLabel(QStringLiteral("The saved password cannot be read on this computer: the key "

@@ -6,6 +6,7 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "platform/dataset.h"
+#include "platform/daytime.h"
 #include "platform/helptopics.h"
 #include "platform/reportederrors.h"
 #include "platform_widgets/fieldbinder.h"
@@ -136,7 +137,8 @@ void TfrmSettings::cmdSaveClick()
 {
     const TBottomTime previous{txtHours->value(), txtMinutes->value()};
     if (platform::fnReportingErrors(*m_context.dialogs, [this, previous] {
-            subSaveSettings(*m_context.frmData, m_firstNumberAtOpening, previous);
+            subSaveSettings(*m_context.frmData, m_firstNumberAtOpening, previous,
+                            platform::daytime::now());
         }))
         accept();
     else

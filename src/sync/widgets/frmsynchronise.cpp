@@ -3,16 +3,21 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "frmweblogin.h"
+#include "platform/clipboard.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/helptopics.h"
+#include "platform_widgets/passwordfield.h"
 #include "platform_widgets/progressdialogparts.h"
 #include "sync/synchroniserun.h"
 #include "sync/transfersteps.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,16 +55,19 @@ QString fnSynchroniseDescription(TSyncMode mode)
 }
 
 void ShowSynchronise(foundation::Context &context, TSyncMode mode,
-                     const std::function<void()> &checkForUpdates)
+                     const std::function<void()> &checkForUpdates,
+                     const std::function<bool()> &askWhoYouAre)
 {
-    TfrmSynchronise frmSynchronise(context, mode, checkForUpdates, QApplication::activeWindow());
+    TfrmSynchronise frmSynchronise(context, mode, checkForUpdates, askWhoYouAre,
+                                   QApplication::activeWindow());
     frmSynchronise.exec();
 }
 
 TfrmSynchronise::TfrmSynchronise(foundation::Context &context, TSyncMode mode,
-                                 std::function<void()> checkForUpdates, QWidget *parent)
+                                 std::function<void()> checkForUpdates,
+                                 std::function<bool()> askWhoYouAre, QWidget *parent)
     : QDialog(parent), m_context(context), m_mode(mode),
-      m_checkForUpdates(std::move(checkForUpdates))
+      m_checkForUpdates(std::move(checkForUpdates)), m_askWhoYouAre(std::move(askWhoYouAre))
 {
     FormCreate();
     platform::setHelpContext(this, helpTopic);
@@ -97,13 +105,23 @@ void TfrmSynchronise::FormCreate()
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
 
+    // The gauges give way to the summary once the run is done.
+    m_progressPart = new QWidget;
+    auto *progress = new QVBoxLayout(m_progressPart);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->addWidget(new QLabel(QStringLiteral("Progress")));
+    progress->addWidget(sGauge_Overall);
+    progress->addWidget(sGauge_Detail);
+    grpSummary = new QGroupBox(QStringLiteral("Summary"));
+    grpSummary->setObjectName(QStringLiteral("grpSummary"));
+    grpSummary->hide();
+
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 12);
     body->addWidget(new QLabel(QStringLiteral("Synchronisation Status:")));
     body->addWidget(memProgress, 1);
-    body->addWidget(new QLabel(QStringLiteral("Progress")));
-    body->addWidget(sGauge_Overall);
-    body->addWidget(sGauge_Detail);
+    body->addWidget(m_progressPart);
+    body->addWidget(grpSummary);
     body->addSpacing(6);
     body->addLayout(buttons);
 
@@ -126,12 +144,15 @@ QWidget *TfrmSynchronise::subBuildHeader()
                                     lblDescription);
 }
 
-QWidget *TfrmSynchronise::subBuildDiverBar()
+QString TfrmSynchronise::fnDiverName() const
 {
     const platform::DataSet &diver = *m_context.frmData->qryDiver;
-    lblDiver = new QLabel(
-        QStringLiteral("Diver: ") +
-        (diver.isEmpty() ? QString() : diver.value(QStringLiteral("Diver_Name")).toString()));
+    return diver.isEmpty() ? QString() : diver.value(QStringLiteral("Diver_Name")).toString();
+}
+
+QWidget *TfrmSynchronise::subBuildDiverBar()
+{
+    lblDiver = new QLabel(QStringLiteral("Diver: ") + fnDiverName());
     lblDiver->setObjectName(QStringLiteral("lblDiver"));
     lblDiver->setStyleSheet(QStringLiteral(
         "background-color: #1f5f8b; color: white; font-weight: bold; padding: 5px 12px;"));
@@ -148,10 +169,7 @@ void TfrmSynchronise::cmdOKClick()
     busy.restore();
     switch (outcome) {
     case TRunOutcome::Completed:
-        // The list closes with the window: what was left unsent is told once more.
-        if (!notSent().isEmpty())
-            m_context.dialogs->message(notSent().join(QLatin1Char('\n')));
-        accept();
+        subShowSummary();
         break;
     case TRunOutcome::ConnectionFailed:
         m_context.dialogs->message(
@@ -161,6 +179,58 @@ void TfrmSynchronise::cmdOKClick()
         subVersionRefused();
         break;
     }
+}
+
+void TfrmSynchronise::subShowSummary()
+{
+    auto *form = new QFormLayout(grpSummary);
+    for (const auto &[caption, figures] : fnSummaryRows(summary(), int(setAside().size()))) {
+        auto *value = new QLabel(figures);
+        value->setWordWrap(true);
+        form->addRow(caption, value);
+    }
+    if (summary().newLogin)
+        subAddNewLogin(form, *summary().newLogin);
+    m_progressPart->hide();
+    grpSummary->show();
+    cmdOK->hide();
+    cmdCancel->setText(QStringLiteral("Close"));
+    cmdCancel->setDefault(true);
+    cmdCancel->setFocus();
+    // The window grows to hold the summary, its progress list keeping its height.
+    setFixedSize(width(),
+                 height() - m_progressPart->sizeHint().height() + grpSummary->sizeHint().height());
+}
+
+void TfrmSynchronise::subAddNewLogin(QFormLayout *form, const TNewLogin &login)
+{
+    auto *heading = new QLabel(QStringLiteral("<b>Your web login</b> for your logbook on the "
+                                              "internet:"));
+    form->addRow(heading);
+    const QString site = m_context.frmData->webSiteAddress();
+    lblWebSite = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(site.toHtmlEscaped()));
+    lblWebSite->setObjectName(QStringLiteral("lblWebSite"));
+    lblWebSite->setOpenExternalLinks(true);
+    form->addRow(QStringLiteral("Web site:"), lblWebSite);
+    txtLogin_Username = new QLineEdit(login.userName);
+    txtLogin_Username->setObjectName(QStringLiteral("txtLogin_Username"));
+    txtLogin_Username->setReadOnly(true);
+    form->addRow(QStringLiteral("User name:"), txtLogin_Username);
+    const platform::TPasswordField password = platform::fnNewPasswordField("txtLogin_Password");
+    txtLogin_Password = password.edit;
+    txtLogin_Password->setText(login.password);
+    cmdShowPassword = password.cmdShow;
+    cmdCopyPassword = new QPushButton(QStringLiteral("Copy"));
+    cmdCopyPassword->setObjectName(QStringLiteral("cmdCopyPassword"));
+    cmdCopyPassword->setAutoDefault(false);
+    connect(cmdCopyPassword, &QPushButton::clicked, this,
+            [this] { platform::setClipboardText(txtLogin_Password->text()); });
+    password.row->addWidget(cmdCopyPassword);
+    form->addRow(QStringLiteral("Password:"), password.row);
+    lblWelcome = new QLabel(fnWelcomeText(login));
+    lblWelcome->setObjectName(QStringLiteral("lblWelcome"));
+    lblWelcome->setWordWrap(true);
+    form->addRow(lblWelcome);
 }
 
 void TfrmSynchronise::subVersionRefused()
@@ -221,6 +291,18 @@ bool TfrmSynchronise::askWebLogin(TWebLogin &login)
     QApplication::restoreOverrideCursor();
     if (given)
         login = frmWebLogin.login();
+    return given;
+}
+
+bool TfrmSynchronise::askWhoYouAre()
+{
+    if (!m_askWhoYouAre)
+        return false;
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool given = m_askWhoYouAre();
+    QApplication::restoreOverrideCursor();
+    if (given)
+        lblDiver->setText(QStringLiteral("Diver: ") + fnDiverName());
     return given;
 }
 
