@@ -15,6 +15,9 @@ inline constexpr int noLimit = 1000;
 // The most characters of a memo the diver types (observations, notes, overviews): the same
 // in the editors, the local and central columns and the web form.
 inline constexpr int memoWidth = 10000;
+// The most characters of a country, region or dive-site name: the catalogue's names and the
+// place texts of a dive log, locally and centrally, so that every name fits every log.
+inline constexpr int placeNameWidth = 50;
 
 struct Column
 {
