@@ -44,7 +44,7 @@ DECLARE
     replaces integer;
 BEGIN
     PERFORM fnCheckSyncKey(Region_Author_ID, Sync_Key);
-    PERFORM fnCheckText(Region_Name, 'Region_Name', 250);
+    PERFORM fnCheckText(Region_Name, 'Region_Name', 50);
     PERFORM fnCheckText(Region_Overview, 'Region_Overview', 10000);
     PERFORM fnCheckText(Region_Water_Temp, 'Region_Water_Temp', 100);
     PERFORM fnCheckText(Region_Suit, 'Region_Suit', 100);
@@ -150,7 +150,7 @@ DECLARE
     region integer;
 BEGIN
     PERFORM fnCheckSyncKey(Location_Author_ID, Sync_Key);
-    PERFORM fnCheckText(Location_Name, 'Location_Name', 250);
+    PERFORM fnCheckText(Location_Name, 'Location_Name', 50);
     PERFORM fnCheckText(Location_Latitude, 'Location_Latitude', 50);
     PERFORM fnCheckText(Location_Longitude, 'Location_Longitude', 50);
     PERFORM fnCheckText(Location_Depth_Text, 'Location_Depth_Text', 250);
@@ -168,7 +168,7 @@ BEGIN
     PERFORM fnCheckText(Location_Author_Twitter, 'Location_Author_Twitter', 100);
     PERFORM fnCheckText(Location_Author_LinkedIn, 'Location_Author_LinkedIn', 100);
     PERFORM fnCheckText(Location_Author_Flickr, 'Location_Author_Flickr', 100);
-    PERFORM fnCheckText(Region_Name, 'Region_Name', 250);
+    PERFORM fnCheckText(Region_Name, 'Region_Name', 50);
     PERFORM fnCheckIdentity(Location_UUID, 'Location_UUID');
     IF Region_ID IS NULL OR Region_ID <= 0 THEN
         PERFORM fnCheckIdentity(Region_UUID, 'Region_UUID');

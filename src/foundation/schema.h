@@ -17,6 +17,9 @@ inline constexpr int noLimit = 1000;
 inline constexpr int memoWidth = 10000;
 // The characters of a global identity: a random UUID as text, the same locally and centrally.
 inline constexpr int identityWidth = 36;
+// The most characters of a country, region or dive-site name: the catalogue's names and the
+// place texts of a dive log, locally and centrally, so that every name fits every log.
+inline constexpr int placeNameWidth = 50;
 
 struct Column
 {

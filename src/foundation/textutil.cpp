@@ -1,5 +1,9 @@
 #include "textutil.h"
 
+#include "platform/daytime.h"
+
+#include <QDate>
+
 namespace foundation {
 
 QString fnMinutesText(int minutes, bool blankWhenZero)
@@ -39,6 +43,24 @@ QString fnPadLeft(const QString &text, int width, QChar fill)
     if (width < text.size())
         return fnRightText(text, width);
     return text.rightJustified(width, fill);
+}
+
+qsizetype fnCharacterCount(const QString &text)
+{
+    qsizetype count = text.size();
+    for (const QChar c : text)
+        if (c.isHighSurrogate())
+            --count;
+    return count;
+}
+
+QString fnDiveLabel(int diveNumber, double date)
+{
+    QString label =
+        diveNumber > 0 ? QStringLiteral("Dive %1").arg(diveNumber) : QStringLiteral("The dive");
+    if (date != 0.0)
+        label += QStringLiteral(" of ") + platform::daytime::toDate(date).toString(Qt::ISODate);
+    return label;
 }
 
 } // namespace foundation

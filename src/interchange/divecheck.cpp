@@ -1,6 +1,7 @@
 #include "divecheck.h"
 
 #include "foundation/schema.h"
+#include "foundation/textutil.h"
 #include "importeddive.h"
 
 namespace interchange {
@@ -17,7 +18,7 @@ constexpr int mostStars = 5;
 QString tooLong(const QString &what, const QString &column, const QString &text)
 {
     const int width = foundation::schema::table(QStringLiteral("tblLog")).column(column)->width;
-    if (text.size() <= width)
+    if (foundation::fnCharacterCount(text) <= width)
         return {};
     return QStringLiteral("its %1 is longer than %2 characters").arg(what).arg(width);
 }

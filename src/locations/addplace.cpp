@@ -16,11 +16,12 @@ TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
     chain.country->Diving = true;
     chain.country->Save();
     chain.country->LoadRegions();
-    if (regionName.isEmpty())
+    if (regionName.trimmed().isEmpty())
         return chain;
 
+    // A name written in another letter case, or with blanks around it, is the same place.
     TRegionList &regions = *chain.country->Regions;
-    chain.region = regions.FindByName(regionName);
+    chain.region = regions.FindNamesake(regionName);
     if (!chain.region) {
         chain.region = std::make_shared<TRegion>();
         chain.region->Seq = fnNextSeq(QStringLiteral("tblRegion"), QStringLiteral("Region_Seq"));
@@ -30,11 +31,11 @@ TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
         regions.SortByName();
     }
     chain.region->LoadLocations();
-    if (locationName.isEmpty())
+    if (locationName.trimmed().isEmpty())
         return chain;
 
     TLocationList &sites = *chain.region->Locations;
-    chain.location = sites.FindByName(locationName);
+    chain.location = sites.FindNamesake(locationName);
     if (!chain.location) {
         chain.location = std::make_shared<TLocation>();
         chain.location->Seq =

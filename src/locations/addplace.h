@@ -14,8 +14,9 @@ struct TPlaceChain
 };
 
 // Makes sure the country, region and dive site named by a dive log exist: the country
-// becomes a diving country, and a missing region or site is made as the diver's own.
-// An empty region name stops after the country, an empty site name after the region.
+// becomes a diving country, and a missing region or site is made as the diver's own. A place
+// of the same name (placenames.h) is that place. An empty (or blank) region name stops after
+// the country, an empty site name after the region.
 TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
                         const QString &regionName, const QString &locationName);
 

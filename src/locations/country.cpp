@@ -33,9 +33,11 @@ void TCountry::Save() const
 void TCountryList::Load()
 {
     clear();
-    QSqlQuery rows = foundation::fnLocalRows(
-        QStringLiteral("SELECT Country_ID, Country_Name, Country_FlagIndex, Continent_ID, "
-                       "Country_Diving FROM tblCountry ORDER BY Country_Name"));
+    QSqlQuery rows = foundation::fnLocalRows(QStringLiteral(
+        "SELECT c.Country_ID, c.Country_Name, c.Country_FlagIndex, c.Continent_ID, "
+        "c.Country_Diving, r.Country_ID IS NOT NULL FROM tblCountry AS c LEFT JOIN (SELECT "
+        "DISTINCT Country_ID FROM tblRegion) AS r ON r.Country_ID = c.Country_ID "
+        "ORDER BY c.Country_Name"));
     while (rows.next()) {
         auto country = std::make_shared<TCountry>();
         country->ID = rows.value(0).toInt();
@@ -43,6 +45,7 @@ void TCountryList::Load()
         country->FlagIndex = rows.value(2).toInt();
         country->ContinentID = rows.value(3).toInt();
         country->Diving = rows.value(4).toInt() != 0;
+        country->HasRegions = rows.value(5).toInt() != 0;
         m_items.push_back(std::move(country));
     }
     // The database orders by code point: Åland Islands belongs among the A's.

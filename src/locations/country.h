@@ -18,6 +18,9 @@ public:
     qint32 FlagIndex = 0;
     qint32 ContinentID = 0;
     std::unique_ptr<TRegionList> Regions; // none until first needed
+    // Whether the country had regions when it was read: a tree shows that it opens before its
+    // regions are loaded only when it has some.
+    bool HasRegions = false;
 
     void LoadRegions();
     // Writes the country's row; a new row has no flag of its own (picture 0).

@@ -9,6 +9,9 @@
 #include "placetree.h"
 #include "platform/dialogs.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace locations {
 
 namespace {
@@ -46,8 +49,10 @@ bool moveRegion(const TPlaceChange &change, const TDragSource &source, PlaceNode
     TCountry &to = *target->country();
     TRegion &region = *source.region;
     to.LoadRegions();
-    if (to.Regions->FindByName(region.Name)) {
-        change.dialogs.message(QStringLiteral("Region with this name already exists."));
+    if (const auto namesake = to.Regions->FindNamesake(region.Name, region.Seq)) {
+        change.dialogs.message(QStringLiteral("%1 already has a region named %2. Drop the region "
+                                              "on it to merge the two.")
+                                   .arg(to.Name, namesake->Name));
         return false;
     }
     if (!change.dialogs.question(QStringLiteral("Do you want to move region ") + region.Name +
@@ -79,6 +84,70 @@ bool moveRegion(const TPlaceChange &change, const TDragSource &source, PlaceNode
     return true;
 }
 
+// A dive site of the dragged region whose name a site of the target already has: the merge
+// makes the two one, as a merge of the sites would.
+struct SiteMerge
+{
+    std::shared_ptr<TLocation> from;
+    std::shared_ptr<TLocation> into;
+};
+
+std::vector<SiteMerge> namesakeSites(const TRegion &region, const TRegion &into)
+{
+    std::vector<SiteMerge> merges;
+    for (const auto &site : *region.Locations)
+        if (!into.Locations->FindBySeq(site->Seq))
+            if (const auto namesake = into.Locations->FindNamesake(site->Name, site->Seq))
+                merges.push_back({site, namesake});
+    return merges;
+}
+
+// A dive site's place in the texts of the dive logs, with the keys of its link.
+struct SitePlace
+{
+    QString country;
+    QString region;
+    qint32 regionSeq = 0;
+    qint32 siteSeq = 0;
+    QString site;
+};
+
+// Merges the site `from` into `into`: its dives name `into` from now on, marked as changed;
+// its link to its region goes, and its row too when no other region links it.
+void mergeSiteRows(const TPlaceChange &change, const SitePlace &from, const SitePlace &into)
+{
+    subMarkPlaceLogs({}, siteLogs,
+                     {{QStringLiteral("country"), from.country},
+                      {QStringLiteral("region"), from.region},
+                      {QStringLiteral("location"), from.site}},
+                     change.time);
+    change.data.qryUpdateLog4Location(from.country, from.region, from.site, into.country,
+                                      into.region, into.site);
+    subExecLocal(
+        QStringLiteral("DELETE FROM tblLocationRegion "
+                       "WHERE Location_Seq = :site AND Region_Seq = :from"),
+        {{QStringLiteral("site"), from.siteSeq}, {QStringLiteral("from"), from.regionSeq}});
+    subExecLocal(QStringLiteral("DELETE FROM tblLocation WHERE Location_Seq = :site AND NOT EXISTS "
+                                "(SELECT 1 FROM tblLocationRegion WHERE Location_Seq = :site)"),
+                 {{QStringLiteral("site"), from.siteSeq}});
+}
+
+QString mergeRegionsQuestion(const TRegion &region, const TRegion &into,
+                             const std::vector<SiteMerge> &merges)
+{
+    QString question = QStringLiteral("Do you want to merge region ") + region.Name +
+                       QStringLiteral(" with ") + into.Name +
+                       QStringLiteral(" and move all diving locations to ") + into.Name +
+                       QStringLiteral("?");
+    if (merges.empty())
+        return question;
+    QStringList names;
+    for (const SiteMerge &merge : merges)
+        names.append(merge.into->Name);
+    return question + QStringLiteral("\nDive sites of the same name in both regions become one: ") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
 bool mergeRegions(const TPlaceChange &change, const TDragSource &source, PlaceNode *target)
 {
     TRegion &into = *target->region();
@@ -87,16 +156,19 @@ bool mergeRegions(const TPlaceChange &change, const TDragSource &source, PlaceNo
     const auto country = countryNode ? countryNode->country() : nullptr;
     if (into.Seq == region.Seq || !country)
         return false;
-    if (!change.dialogs.question(QStringLiteral("Do you want to merge region ") + region.Name +
-                                 QStringLiteral(" with ") + into.Name +
-                                 QStringLiteral(" and move all diving locations to ") + into.Name +
-                                 QStringLiteral("?")))
-        return false;
     // Both lists as they are before the merge: the sites to move, and those already there.
     region.LoadLocations();
     into.LoadLocations();
+    const std::vector<SiteMerge> merges = namesakeSites(region, into);
+    if (!change.dialogs.question(mergeRegionsQuestion(region, into, merges)))
+        return false;
     {
         engine::BatchTransaction transaction;
+        for (const SiteMerge &merge : merges)
+            mergeSiteRows(
+                change,
+                {source.country->Name, region.Name, region.Seq, merge.from->Seq, merge.from->Name},
+                {country->Name, into.Name, into.Seq, merge.into->Seq, merge.into->Name});
         const QVariantMap regions{{QStringLiteral("from"), region.Seq},
                                   {QStringLiteral("into"), into.Seq},
                                   {QStringLiteral("intoId"), into.ID}};
@@ -123,8 +195,15 @@ bool mergeRegions(const TPlaceChange &change, const TDragSource &source, PlaceNo
     }
     fillNode(change.tree, target, *into.Locations);
     for (const auto &site : *region.Locations) {
-        placeSiteNode(change.tree, change.tree.findChildBySeq(source.node, site->Seq), target,
-                      site);
+        PlaceNode *siteNode = change.tree.findChildBySeq(source.node, site->Seq);
+        const bool merged = std::any_of(merges.begin(), merges.end(),
+                                        [&](const SiteMerge &m) { return m.from == site; });
+        if (merged) {
+            if (siteNode)
+                change.tree.removeNode(siteNode);
+            continue;
+        }
+        placeSiteNode(change.tree, siteNode, target, site);
         if (!into.Locations->FindBySeq(site->Seq))
             into.Locations->append(site);
     }
@@ -145,9 +224,10 @@ bool moveSite(const TPlaceChange &change, const TDragSource &source, PlaceNode *
     if (!country)
         return false;
     into.LoadLocations();
-    const auto namesake = into.Locations->FindByName(site.Name);
-    if (namesake && namesake->Seq != site.Seq) {
-        change.dialogs.message(QStringLiteral("Location with this name already exists."));
+    if (const auto namesake = into.Locations->FindNamesake(site.Name, site.Seq)) {
+        change.dialogs.message(QStringLiteral("%1 already has a location named %2. Drop the "
+                                              "location on it to merge the two.")
+                                   .arg(into.Name, namesake->Name));
         return false;
     }
     if (!change.dialogs.question(QStringLiteral("Do you want to move location ") + site.Name +
@@ -212,22 +292,11 @@ bool mergeSites(const TPlaceChange &change, const TDragSource &source, PlaceNode
         return false;
     {
         engine::BatchTransaction transaction;
-        subMarkPlaceLogs({}, siteLogs,
-                         {{QStringLiteral("country"), source.country->Name},
-                          {QStringLiteral("region"), source.region->Name},
-                          {QStringLiteral("location"), site.Name}},
-                         change.time);
-        change.data.qryUpdateLog4Location(source.country->Name, source.region->Name, site.Name,
-                                          country->Name, region->Name, into.Name);
         // The merged site is gone from this region; it stays where another region lists it.
-        subExecLocal(
-            QStringLiteral("DELETE FROM tblLocationRegion "
-                           "WHERE Location_Seq = :site AND Region_Seq = :from"),
-            {{QStringLiteral("site"), site.Seq}, {QStringLiteral("from"), source.region->Seq}});
-        subExecLocal(
-            QStringLiteral("DELETE FROM tblLocation WHERE Location_Seq = :site AND NOT EXISTS "
-                           "(SELECT 1 FROM tblLocationRegion WHERE Location_Seq = :site)"),
-            {{QStringLiteral("site"), site.Seq}});
+        mergeSiteRows(
+            change,
+            {source.country->Name, source.region->Name, source.region->Seq, site.Seq, site.Name},
+            {country->Name, region->Name, region->Seq, into.Seq, into.Name});
         engine::subStampTable(QStringLiteral("tblLog"), change.time);
         transaction.commit();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "placenames.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -39,6 +41,15 @@ public:
     {
         const auto it = std::find_if(m_items.begin(), m_items.end(),
                                      [&](const Element &p) { return p->Name == name; });
+        return it == m_items.end() ? nullptr : *it;
+    }
+
+    // The first element of the same name (placenames.h) that is not the place `exceptSeq`.
+    Element FindNamesake(const QString &name, qint32 exceptSeq = 0) const
+    {
+        const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Element &p) {
+            return p->Seq != exceptSeq && fnSameName(p->Name, name);
+        });
         return it == m_items.end() ? nullptr : *it;
     }
 

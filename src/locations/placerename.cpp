@@ -2,8 +2,8 @@
 
 #include "country.h"
 #include "engine/batchtransaction.h"
-#include "engine/changetracking.h"
 #include "placelogs.h"
+#include "placenames.h"
 #include "placesql.h"
 #include "placetree.h"
 #include "platform/dialogs.h"
@@ -12,75 +12,82 @@ namespace locations {
 
 namespace {
 
-void renameRegionRows(const TCountry &country, const TRegion &region, const QString &name,
-                      double time)
-{
-    engine::BatchTransaction transaction;
-    subExecLocal(QStringLiteral("UPDATE tblRegion SET Region_Name = :name WHERE Region_Seq = :seq"),
-                 {{QStringLiteral("name"), name}, {QStringLiteral("seq"), region.Seq}});
-    subMarkPlaceLogs(QStringLiteral("Log_Region = :name"), regionLogs,
-                     {{QStringLiteral("name"), name},
-                      {QStringLiteral("country"), country.Name},
-                      {QStringLiteral("region"), region.Name}},
-                     time);
-    engine::subStampTable(QStringLiteral("tblLog"), time);
-    transaction.commit();
-}
-
-void renameSiteRows(const TCountry &country, const TRegion &region, const TLocation &site,
-                    const QString &name, double time)
-{
-    engine::BatchTransaction transaction;
-    subExecLocal(
-        QStringLiteral("UPDATE tblLocation SET Location_Name = :name WHERE Location_Seq = :seq"),
-        {{QStringLiteral("name"), name}, {QStringLiteral("seq"), site.Seq}});
-    subMarkPlaceLogs(QStringLiteral("Log_Location = :name, Location_ID = :id"), siteLogs,
-                     {{QStringLiteral("name"), name},
-                      {QStringLiteral("id"), site.ID},
-                      {QStringLiteral("country"), country.Name},
-                      {QStringLiteral("region"), region.Name},
-                      {QStringLiteral("location"), site.Name}},
-                     time);
-    engine::subStampTable(QStringLiteral("tblLog"), time);
-    transaction.commit();
-}
-
-// The node shows `oldName` again when the rename does not go ahead.
 bool renameRegion(const TPlaceChange &change, PlaceNode *node, TRegion &region, const QString &name)
 {
     PlaceNode *countryNode = change.tree.parentOf(node);
     const auto country = countryNode ? countryNode->country() : nullptr;
-    if (!country || !country->Regions)
+    if (!country)
         return false;
-    if (country->Regions->FindByName(name)) {
-        change.dialogs.message(QStringLiteral("Region with this name already exists."));
+    if (const QString problem = fnRegionNameProblem(country->ID, region.Seq, name);
+        !problem.isEmpty()) {
+        change.dialogs.message(problem);
         return false;
     }
-    renameRegionRows(*country, region, name, change.time);
+    {
+        engine::BatchTransaction transaction;
+        subExecLocal(
+            QStringLiteral("UPDATE tblRegion SET Region_Name = :name WHERE Region_Seq = :seq"),
+            {{QStringLiteral("name"), name}, {QStringLiteral("seq"), region.Seq}});
+        subCarryRegionName(country->Name, region.Name, name, change.time);
+        transaction.commit();
+    }
     region.Name = name;
-    country->Regions->SortByName();
+    if (country->Regions)
+        country->Regions->SortByName();
     return true;
 }
 
 bool renameSite(const TPlaceChange &change, PlaceNode *node, TLocation &site, const QString &name)
 {
     PlaceNode *regionNode = change.tree.parentOf(node);
-    PlaceNode *countryNode = regionNode ? change.tree.parentOf(regionNode) : nullptr;
     const auto region = regionNode ? regionNode->region() : nullptr;
-    const auto country = countryNode ? countryNode->country() : nullptr;
-    if (!region || !country || !region->Locations)
+    if (!region)
         return false;
-    if (region->Locations->FindByName(name)) {
-        change.dialogs.message(QStringLiteral("Location with this name already exists."));
+    if (const QString problem = fnSiteNameProblem(site.Seq, region->Seq, name);
+        !problem.isEmpty()) {
+        change.dialogs.message(problem);
         return false;
     }
-    renameSiteRows(*country, *region, site, name, change.time);
-    site.Name = name;
-    region->Locations->SortByName();
+    {
+        engine::BatchTransaction transaction;
+        subExecLocal(QStringLiteral(
+                         "UPDATE tblLocation SET Location_Name = :name WHERE Location_Seq = :seq"),
+                     {{QStringLiteral("name"), name}, {QStringLiteral("seq"), site.Seq}});
+        subCarrySiteName(site.Seq, site.ID, site.Name, name, change.time);
+        transaction.commit();
+    }
+    subShowSiteName(change.tree, change.countries, site.Seq, name);
     return true;
 }
 
 } // namespace
+
+void subShowSiteName(PlaceTree &tree, TCountryList *countries, qint32 siteSeq, const QString &name)
+{
+    const auto rename = [siteSeq, &name](TRegion &region) {
+        if (!region.Locations)
+            return;
+        if (const auto site = region.Locations->FindBySeq(siteSeq)) {
+            site->Name = name;
+            region.Locations->SortByName();
+        }
+    };
+    if (countries)
+        for (const auto &country : *countries)
+            if (country->Regions)
+                for (const auto &region : *country->Regions)
+                    rename(*region);
+    for (PlaceNode *countryNode : tree.children(nullptr))
+        for (PlaceNode *regionNode : tree.children(countryNode)) {
+            if (const auto region = regionNode->region())
+                rename(*region);
+            if (PlaceNode *siteNode = tree.findChildBySeq(regionNode, siteSeq)) {
+                if (const auto site = siteNode->location())
+                    site->Name = name;
+                tree.setText(siteNode, name);
+            }
+        }
+}
 
 bool subRenamePlace(const TPlaceChange &change, PlaceNode *node, const QString &newName)
 {
@@ -89,8 +96,7 @@ bool subRenamePlace(const TPlaceChange &change, PlaceNode *node, const QString &
     const auto region = node->region();
     const auto site = node->location();
     const QString oldName = region ? region->Name : site->Name;
-    // A place needs a name; an empty one is taken as a change of mind.
-    if (newName == oldName || newName.trimmed().isEmpty()) {
+    if (newName == oldName) {
         change.tree.setText(node, oldName);
         return false;
     }

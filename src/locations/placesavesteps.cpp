@@ -1,6 +1,8 @@
 #include "placesavesteps.h"
 
+#include "foundation/queries.h"
 #include "platform/dataset.h"
+#include "platform/error.h"
 
 namespace locations::savesteps {
 
@@ -34,6 +36,19 @@ PlaceNode *showNewRegion(PlaceTree &tree, const std::shared_ptr<TCountry> &count
         regions.append(region);
     regions.SortByName();
     return showChild(tree, countryNode, region, regions);
+}
+
+void subCheckName(const QString &problem)
+{
+    if (!problem.isEmpty())
+        throw platform::Error(problem);
+}
+
+QString fnStoredName(const QString &kind, qint32 seq)
+{
+    return foundation::fnLocalText(
+        QStringLiteral("SELECT %1_Name FROM tbl%1 WHERE %1_Seq = :seq").arg(kind),
+        {{QStringLiteral("seq"), seq}});
 }
 
 bool prepareSharing(platform::DataSet &row, const QString &prefix, bool changed,

@@ -55,6 +55,14 @@ PlaceNode *showChild(PlaceTree &tree, PlaceNode *parent, const typename List::El
 PlaceNode *showNewRegion(PlaceTree &tree, const std::shared_ptr<TCountry> &country,
                          PlaceNode *countryNode, const std::shared_ptr<TRegion> &region);
 
+// Refuses a name that breaks the naming rules (placenames.h): throws platform::Error with the
+// problem, before anything of the save is written. The editors tell the diver first, at the
+// field.
+void subCheckName(const QString &problem);
+
+// The name a region's or dive site's row holds (`kind` "Region" or "Location").
+QString fnStoredName(const QString &kind, qint32 seq);
+
 // Asks the preserve question when shared details changed and the place is neither kept
 // private nor published; Yes keeps it private. Then stamps the row when it is published
 // or changed. Returns whether the table's registry stamp must move to `now`.

@@ -51,12 +51,15 @@ void subSearchPlaces(TCountryList &results, SearchKind kind, const QString &name
     const QVariantMap params{{QStringLiteral("name"), name}};
     if (kind == SearchKind::Country) {
         QSqlQuery row = foundation::fnLocalRows(
-            QStringLiteral("SELECT %1 FROM tblCountry WHERE Country_Name = :name")
+            QStringLiteral("SELECT %1, EXISTS (SELECT 1 FROM tblRegion WHERE "
+                           "tblRegion.Country_ID = tblCountry.Country_ID) FROM tblCountry "
+                           "WHERE Country_Name = :name")
                 .arg(QLatin1String(countryColumns)),
             params);
         if (row.next()) {
             auto country = countryOfRow(results, row, 0);
             country->Regions.reset();
+            country->HasRegions = row.value(4).toBool();
         }
         return;
     }
@@ -107,6 +110,26 @@ void subSearchPlaces(TCountryList &results, SearchKind kind, const QString &name
         site->Name = rows.value(9).toString();
         region->Locations->append(site);
     }
+}
+
+QString fnSearchCaption(const TCountryList &results, SearchKind kind, const QString &name)
+{
+    int found = 0;
+    for (const auto &country : results) {
+        if (kind == SearchKind::Country || !country->Regions)
+            ++found;
+        else if (kind == SearchKind::Region)
+            found += country->Regions->count();
+        else
+            for (const auto &region : *country->Regions)
+                found += region->Locations ? region->Locations->count() : 0;
+    }
+    static const char *const kinds[][2] = {
+        {"Country", "Countries"}, {"Region", "Regions"}, {"Location", "Locations"}};
+    const QString what = QLatin1String(kinds[int(kind)][found == 1 ? 0 : 1]);
+    if (found == 0)
+        return QStringLiteral("No %1 named %2").arg(QLatin1String(kinds[int(kind)][0]), name);
+    return QStringLiteral("%1 %2 named %3").arg(found).arg(what, name);
 }
 
 } // namespace locations

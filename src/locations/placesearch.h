@@ -18,4 +18,8 @@ QStringList fnSearchNames(SearchKind kind);
 // to, with its region and country.
 void subSearchPlaces(TCountryList &results, SearchKind kind, const QString &name);
 
+// What the map caption says of the results: "2 Locations named Blue Hole", "1 Region named
+// Dahab", "No Country named Atlantis".
+QString fnSearchCaption(const TCountryList &results, SearchKind kind, const QString &name);
+
 } // namespace locations

@@ -1,5 +1,7 @@
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
+#include "placelogs.h"
+#include "placenames.h"
 #include "placesave.h"
 #include "placesavesteps.h"
 #include "placesql.h"
@@ -53,7 +55,7 @@ PlaceNode *subSaveRegion(TCountryList &countries, TBrowserTree browser, const TR
 
     std::shared_ptr<TCountry> country;
     std::optional<savesteps::DivingCountry> diving;
-    qint32 seq = 0;
+    qint32 seq = inserting ? 0 : row.value(QStringLiteral("Region_Seq")).toInt();
     {
         engine::BatchTransaction transaction;
         if (inserting) {
@@ -61,11 +63,19 @@ PlaceNode *subSaveRegion(TCountryList &countries, TBrowserTree browser, const TR
             if (!country)
                 throw platform::Error(QStringLiteral("The country %1 is not in the country list.")
                                           .arg(edit.countryName));
+            savesteps::subCheckName(fnRegionNameProblem(country->ID, 0, name));
             diving.emplace(country);
             country->LoadRegions();
             seq = fnNextSeq(QStringLiteral("tblRegion"), QStringLiteral("Region_Seq"));
             row.setValue(QStringLiteral("Region_Seq"), seq);
             row.setValue(QStringLiteral("Country_ID"), country->ID);
+        } else {
+            const QString stored = savesteps::fnStoredName(QStringLiteral("Region"), seq);
+            if (name != stored) {
+                savesteps::subCheckName(fnRegionNameProblem(
+                    row.value(QStringLiteral("Country_ID")).toInt(), seq, name));
+                subCarryRegionName(edit.countryName, stored, name, now);
+            }
         }
         if (stamp)
             engine::subStampTable(QStringLiteral("tblRegion"), now);
@@ -80,8 +90,7 @@ PlaceNode *subSaveRegion(TCountryList &countries, TBrowserTree browser, const TR
     PlaceNode *node = browser.selected;
     if (!node)
         return nullptr;
-    const qint32 savedSeq = row.value(QStringLiteral("Region_Seq")).toInt();
-    if (const auto record = node->region(); record && record->Seq == savedSeq) {
+    if (const auto record = node->region(); record && record->Seq == seq) {
         record->Name = name;
         browser.tree.setText(node, name);
         PlaceNode *countryNode = browser.tree.parentOf(node);

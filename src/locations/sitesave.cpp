@@ -1,5 +1,8 @@
 #include "engine/batchtransaction.h"
 #include "engine/changetracking.h"
+#include "placelogs.h"
+#include "placemoves.h"
+#include "placenames.h"
 #include "placesave.h"
 #include "placesavesteps.h"
 #include "placesql.h"
@@ -30,9 +33,15 @@ NewSitePlaces writeNewSitePlaces(TCountryList &countries, const TSiteEdit &edit,
     if (!places.country)
         throw platform::Error(
             QStringLiteral("The country %1 is not in the country list.").arg(edit.countryName));
-    diving.emplace(places.country);
     places.country->LoadRegions();
-    places.region = places.country->Regions->FindByName(edit.regionName);
+    // A region the diver typed in another letter case is that region, not a second one.
+    places.region = places.country->Regions->FindNamesake(edit.regionName);
+    if (!places.region)
+        savesteps::subCheckName(fnRegionNameProblem(places.country->ID, 0, edit.regionName));
+    savesteps::subCheckName(
+        fnSiteNameProblem(0, places.region ? places.region->Seq : 0,
+                          edit.site.value(QStringLiteral("Location_Name")).toString()));
+    diving.emplace(places.country);
     if (!places.region) {
         places.region = std::make_shared<TRegion>();
         places.region->Locations = std::make_unique<TLocationList>();
@@ -107,6 +116,14 @@ PlaceNode *subSaveSite(TCountryList &countries, TBrowserTree browser, const TSit
         if (inserting) {
             places = writeNewSitePlaces(countries, edit, diving);
             site.setValue(QStringLiteral("Location_Seq"), places.siteSeq);
+        } else {
+            const qint32 seq = site.value(QStringLiteral("Location_Seq")).toInt();
+            const QString stored = savesteps::fnStoredName(QStringLiteral("Location"), seq);
+            if (name != stored) {
+                savesteps::subCheckName(fnSiteNameProblem(seq, 0, name));
+                subCarrySiteName(seq, site.value(QStringLiteral("Location_ID")).toInt(), stored,
+                                 name, now);
+            }
         }
         if (stamp)
             engine::subStampTable(QStringLiteral("tblLocation"), now);
@@ -117,19 +134,11 @@ PlaceNode *subSaveSite(TCountryList &countries, TBrowserTree browser, const TSit
     if (diving)
         diving->keep();
 
-    PlaceNode *node = inserting ? showNewSite(browser.tree, places, name) : browser.selected;
-    if (!node)
-        return nullptr;
-    const qint32 seq = site.value(QStringLiteral("Location_Seq")).toInt();
-    if (const auto record = node->location(); record && record->Seq == seq) {
-        record->Name = name;
-        browser.tree.setText(node, name);
-        PlaceNode *regionNode = browser.tree.parentOf(node);
-        if (const auto region = regionNode ? regionNode->region() : nullptr;
-            region && region->Locations)
-            region->Locations->SortByName();
-    }
-    return node;
+    if (inserting)
+        return showNewSite(browser.tree, places, name);
+    subShowSiteName(browser.tree, &countries, site.value(QStringLiteral("Location_Seq")).toInt(),
+                    name);
+    return browser.selected;
 }
 
 } // namespace locations

@@ -7,6 +7,7 @@
 #include "foundation/context.h"
 #include "foundation/queries.h"
 #include "foundation/schemaupgrade.h"
+#include "foundation/textutil.h"
 #include "locations/country.h"
 #include "platform/daytime.h"
 #include "platform/dberror.h"
@@ -34,12 +35,8 @@ void execLocal(const QString &sql, const QVariantMap &params = {})
 // "Dive 12 of 2024-05-01", for a dive by its values of lower-case names.
 QString diveName(const QVariantMap &values)
 {
-    const int number = values.value(QStringLiteral("log_dive_number")).toInt();
-    const double date = values.value(QStringLiteral("log_date")).toDouble();
-    QString name = number > 0 ? QStringLiteral("Dive %1").arg(number) : QStringLiteral("The dive");
-    if (date != 0.0)
-        name += QStringLiteral(" of ") + platform::daytime::toDate(date).toString(Qt::ISODate);
-    return name;
+    return foundation::fnDiveLabel(values.value(QStringLiteral("log_dive_number")).toInt(),
+                                   values.value(QStringLiteral("log_date")).toDouble());
 }
 
 // The highest central revision the logbook has taken in.

@@ -1,25 +1,12 @@
 #include "textfit.h"
 
 #include "foundation/schema.h"
+#include "foundation/textutil.h"
 #include "platform/dberror.h"
 
 #include <QRegularExpression>
 
 namespace synchronise {
-
-namespace {
-
-// Characters as the server counts them: a pair of UTF-16 surrogates is one.
-qsizetype characters(const QString &text)
-{
-    qsizetype count = text.size();
-    for (const QChar c : text)
-        if (c.isHighSurrogate())
-            --count;
-    return count;
-}
-
-} // namespace
 
 std::optional<TTooLong> fnTooLong(const QString &table, const QVariantMap &values)
 {
@@ -34,7 +21,7 @@ std::optional<TTooLong> fnTooLong(const QString &table, const QVariantMap &value
             continue;
         const QString text = found->toString();
         // A text no longer in UTF-16 units is no longer in characters either.
-        if (text.size() > column.width && characters(text) > column.width)
+        if (text.size() > column.width && foundation::fnCharacterCount(text) > column.width)
             return TTooLong{column.name, column.width};
     }
     return std::nullopt;

@@ -255,6 +255,7 @@ void TestCentralPrivacy::oversizeTextsAreRefused_data()
     QTest::addColumn<QString>("parameter");
     QTest::addColumn<int>("width");
     const int memo = foundation::schema::memoWidth;
+    const int name = foundation::schema::placeNameWidth;
     const struct
     {
         const char *function;
@@ -272,16 +273,17 @@ void TestCentralPrivacy::oversizeTextsAreRefused_data()
         {"procLogbook_Put", "Log_Dive_Centre", 200},
         {"procLogbook_Put", "Log_PG_In", 1},
         {"procLogbook_Put", "Log_Extras", 250},
+        {"procLogbook_Put", "Log_Region", name},
         {"procRegion_New_Insert", "Region_Overview", memo},
-        {"procRegion_New_Insert", "Region_Name", 250},
+        {"procRegion_New_Insert", "Region_Name", name},
         {"procRegion_New_Insert", "Region_Author_Email", 100},
         {"procLocation_New_Insert", "Location_Overview", memo},
         {"procLocation_New_Insert", "Location_Dive_Plan", memo},
         {"procLocation_New_Insert", "Location_Conditions", memo},
         {"procLocation_New_Insert", "Location_What_To_See", memo},
         {"procLocation_New_Insert", "Location_How_To_Get_There", memo},
-        {"procLocation_New_Insert", "Location_Name", 250},
-        {"procLocation_New_Insert", "Region_Name", 250},
+        {"procLocation_New_Insert", "Location_Name", name},
+        {"procLocation_New_Insert", "Region_Name", name},
         {"procLocation_New_Insert", "Location_Author_Flickr", 100},
         {"procSubmission_State", "Entry_Kind", 20},
         {"webCatalogue_Countries", "Search", 100},
@@ -526,6 +528,15 @@ void TestCentralPrivacy::overlongEntriesAreHeldBack_data()
                "Region_Overview, Region_Publish) SELECT MAX(Region_Seq) + 1, 0, 66, 'El Quseir', "
                ":long, 1 FROM tblRegion")}
         << "The region El Quseir was not sent: its Overview is longer than 10000 characters."
+        << "SELECT COUNT(*) FROM tblRegion_NEW";
+    // A name an older program let through, longer than a dive log's place texts hold.
+    QTest::newRow("region of a long name")
+        << QStringList{QStringLiteral(
+               "INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name, "
+               "Region_Publish) SELECT MAX(Region_Seq) + 1, 0, 66, 'The long bay north of the "
+               "old harbour, where the ferry lands.', 1 FROM tblRegion")}
+        << "The region The long bay north of the old harbour, where the ferry lands. was not "
+           "sent: its Name is longer than 50 characters."
         << "SELECT COUNT(*) FROM tblRegion_NEW";
     QTest::newRow("dive site")
         << QStringList{QStringLiteral(

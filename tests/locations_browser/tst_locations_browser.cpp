@@ -190,7 +190,7 @@ private Q_SLOTS:
     void preserveQuestion_data();
     void preserveQuestion();
     void namesAreKeptExactly();
-    void deletingARegionKeepsItsSites();
+    void deletingARegionKeepsOnlySitesListedElsewhere();
     void deletingIsWholeOrNothing();
     void deletingASiteKeepsItWhereStillLinked();
     void oneBrowserAtATime();
@@ -870,13 +870,17 @@ void TestLocationsBrowser::namesAreKeptExactly()
     QCOMPARE(results.count(), 0);
 }
 
-void TestLocationsBrowser::deletingARegionKeepsItsSites()
+// The sites only the region lists go with it; one another region lists stays there.
+void TestLocationsBrowser::deletingARegionKeepsOnlySitesListedElsewhere()
 {
     Catalogue catalogue;
     TCountry &malta = *catalogue.countries().FindByName(QStringLiteral("Malta"));
     const qint32 region = addRegion(malta, QStringLiteral("Comino"));
+    const qint32 gozo = addRegion(malta, QStringLiteral("Gozo"));
     addSite(region, QStringLiteral("Blue Lagoon"));
-    addSite(region, QStringLiteral("Santa Maria Caves"));
+    const qint32 caves = addSite(region, QStringLiteral("Santa Maria Caves"));
+    exec(QStringLiteral("INSERT INTO tblLocationRegion (Location_Seq, Region_Seq) VALUES (:s, :r)"),
+         {{QStringLiteral("s"), caves}, {QStringLiteral("r"), gozo}});
     malta.Regions.reset();
     malta.LoadRegions();
     const auto comino = malta.Regions->FindByName(QStringLiteral("Comino"));
@@ -888,7 +892,10 @@ void TestLocationsBrowser::deletingARegionKeepsItsSites()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocationRegion WHERE Region_Seq = :r"),
                    {{QStringLiteral("r"), region}}),
              0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation")), sites);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation")), sites - 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_Seq = :s"),
+                   {{QStringLiteral("s"), caves}}),
+             1);
     QVERIFY(!malta.Regions->FindByName(QStringLiteral("Comino")));
 }
 
@@ -1139,9 +1146,9 @@ void TestLocationsBrowser::browserDeletesALocalRegion()
              0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tblLocation WHERE Location_Name = "
                                   "'My Reef'")),
-             1);
+             0);
     QVERIFY(catalogue.db.context.logbookChanged);
-    QCOMPARE(browser.cboLookFor->findText(QStringLiteral("My Reef")) >= 0, true);
+    QCOMPARE(browser.cboLookFor->findText(QStringLiteral("My Reef")), -1);
 }
 
 void TestLocationsBrowser::newPlaceDialog_data()

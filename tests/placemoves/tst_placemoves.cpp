@@ -34,9 +34,12 @@ QString text(const QString &sql)
 //   Atlantis: North (Cave, Reef, Wreck), South (Arch, Cave)
 //   Lemuria:  Dahab (Canyon), Hurghada (Giftun; both global)
 // Cave is linked to both regions of Atlantis.
+// With namesakes, places of names used elsewhere join them, with a dive each:
+//   Lemuria: North (Reef), its Reef named by dive 4 already and by dive 7
+//   Atlantis: South also has a "reef" (dive 8)
 struct Logbook
 {
-    explicit Logbook(bool lemuriaLoaded = true)
+    explicit Logbook(bool lemuriaLoaded = true, bool namesakes = false)
     {
         db.open();
         exec("INSERT INTO tblCountry (Country_ID, Country_Name, Country_Diving, "
@@ -61,6 +64,18 @@ struct Logbook
              "(4, 1, 'Lemuria', 'North', 'Reef', 0, 1.0), "
              "(5, 1, 'Atlantis', 'South', 'Arch', 2, 1.0), "
              "(6, 1, 'Atlantis', 'North', 'Cave', 0, 1.0)");
+        if (namesakes) {
+            exec("INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) VALUES "
+                 "(9105, 0, 9002, 'North')");
+            exec("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name) VALUES "
+                 "(9207, 0, 'Reef'), (9208, 0, 'reef')");
+            exec("INSERT INTO tblLocationRegion (Location_Seq, Location_ID, Region_Seq, "
+                 "Region_ID) VALUES (9207, 0, 9105, 0), (9208, 0, 9102, 0)");
+            exec("INSERT INTO tblLog (Log_Seq, Diver_Seq, Log_Country, Log_Region, Log_Location, "
+                 "Log_Sync_Status, Change_DateTime) VALUES "
+                 "(7, 1, 'Lemuria', 'North', 'Reef', 0, 1.0), "
+                 "(8, 1, 'Atlantis', 'South', 'reef', 0, 1.0)");
+        }
         exec("UPDATE tblSynchronise SET Change_DateTime = 1.0 "
              "WHERE Synchronise_Table_Name = 'tblLog'");
         subPrepareCatalogue(db.context);
@@ -89,7 +104,20 @@ struct Logbook
         return found;
     }
 
-    TPlaceChange change() { return {tree, *db.data, db.dialogs, now}; }
+    TPlaceChange change()
+    {
+        return {tree, *db.data, db.dialogs, now, db.context.countryList.get()};
+    }
+
+    // The path of the tree's current node, and whether it is the one node selected.
+    QString selectedPath() const
+    {
+        QStringList path;
+        for (const QTreeWidgetItem *item = widget.currentItem(); item; item = item->parent())
+            path.prepend(item->text(0));
+        const bool alone = widget.selectedItems() == QList{widget.currentItem()};
+        return path.join('/') + (alone ? "" : " (not selected alone)");
+    }
 
     TDragSource dragging(const QString &path) { return fnDragSource(tree, node(path)); }
 
@@ -201,6 +229,12 @@ private Q_SLOTS:
     void failedDropChangesNothing();
     void failedRenameChangesNothing();
     void browserRenamesAndDragsOnlyInTheFullTree();
+    void namesakes_data();
+    void namesakes();
+    void siteLinkedToTwoRegionsIsRenamedUnderBoth();
+    void dropSelectsTheDroppedPlace_data();
+    void dropSelectsTheDroppedPlace();
+    void pointerCarryingAPlaceSelectsNothingElse();
 };
 
 void TestPlaceMoves::whatMayBeRenamedOrDragged_data()
@@ -306,8 +340,29 @@ void TestPlaceMoves::rename_data()
         << logsBefore;
     QTest::newRow("region to its own name") << "Atlantis/North"
                                             << "North" << false << none << treeBefore << logsBefore;
-    QTest::newRow("region to nothing") << "Atlantis/North"
-                                       << " " << false << none << treeBefore << logsBefore;
+    QTest::newRow("region to blanks")
+        << "Atlantis/North"
+        << "   " << false << QStringList{"Please enter Region name."} << treeBefore << logsBefore;
+    QTest::newRow("region to a sibling's name in another case and with blanks")
+        << "Atlantis/North"
+        << " SOUTH " << false << QStringList{"Region with this name already exists."} << treeBefore
+        << logsBefore;
+    QTest::newRow("region to the name of a global region of its country")
+        << "Lemuria/Dahab"
+        << "hurghada" << false << QStringList{"Region with this name already exists."} << treeBefore
+        << logsBefore;
+    QTest::newRow("region to a name one character too long")
+        << "Atlantis/North" << QString(51, 'n') << false
+        << QStringList{"A region name can have at most 50 characters; this one has 51."}
+        << treeBefore << logsBefore;
+    QTest::newRow("region to a name of the longest length")
+        << "Atlantis/North" << QString(50, 'n') << true << none
+        << "Atlantis(" + QString(50, 'n') +
+               "(Cave,Reef,Wreck),South(Arch,Cave)),"
+               "Lemuria(Dahab(Canyon),Hurghada(Giftun))"
+        << QString("Atlantis/N/Reef:2* | Atlantis/N/Wreck:1* | Atlantis/N/Reef:3* | "
+                   "Lemuria/North/Reef:0 | Atlantis/South/Arch:2 | Atlantis/N/Cave:2*")
+               .replace("/N/", "/" + QString(50, 'n') + "/");
     QTest::newRow("site marks only its dives")
         << "Atlantis/North/Reef"
         << "Blue Reef" << true << none
@@ -319,6 +374,21 @@ void TestPlaceMoves::rename_data()
         << "Atlantis/North/Reef"
         << "Wreck" << false << QStringList{"Location with this name already exists."} << treeBefore
         << logsBefore;
+    QTest::newRow("site to a sibling's name in another case")
+        << "Atlantis/North/Reef"
+        << "wreck" << false << QStringList{"Location with this name already exists."} << treeBefore
+        << logsBefore;
+    QTest::newRow("site linked to two regions, to a name of its other region")
+        << "Atlantis/North/Cave"
+        << "Arch" << false << QStringList{"Location with this name already exists."} << treeBefore
+        << logsBefore;
+    QTest::newRow("site to a name one character too long")
+        << "Atlantis/North/Reef" << QString(51, 'r') << false
+        << QStringList{"A dive site name can have at most 50 characters; this one has 51."}
+        << treeBefore << logsBefore;
+    QTest::newRow("site to nothing")
+        << "Atlantis/North/Reef"
+        << "" << false << QStringList{"Please select location Name."} << treeBefore << logsBefore;
     QTest::newRow("site to a name used in another region")
         << "Atlantis/North/Reef"
         << "Arch" << true << none
@@ -656,6 +726,199 @@ void TestPlaceMoves::browserRenamesAndDragsOnlyInTheFullTree()
     tree.setCurrentItem(found);
     browser.tvLocationsMouseDown(tree.visualItemRect(found).topLeft() + QPoint(4, 4));
     QVERIFY(!browser.dragSource().allowed);
+}
+
+const QString namesakeTree =
+    QStringLiteral("Atlantis(North(Cave,Reef,Wreck),South(Arch,Cave,reef)),"
+                   "Lemuria(Dahab(Canyon),Hurghada(Giftun),North(Reef))");
+const QString namesakeLogs = logsBefore + " | Lemuria/North/Reef:0 | Atlantis/South/reef:0";
+
+void TestPlaceMoves::namesakes_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target"); // a path to drop on, or the new name
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("logs");
+    QTest::newRow("region renamed: the namesake region of another country keeps its dives")
+        << "Atlantis/North"
+        << "Zenith" << QStringList{}
+        << "Atlantis(South(Arch,Cave,reef),Zenith(Cave,Reef,Wreck)),"
+           "Lemuria(Dahab(Canyon),Hurghada(Giftun),North(Reef))"
+        << "Atlantis/Zenith/Reef:2* | Atlantis/Zenith/Wreck:1* | Atlantis/Zenith/Reef:3* | "
+           "Lemuria/North/Reef:0 | Atlantis/South/Arch:2 | Atlantis/Zenith/Cave:2* | "
+           "Lemuria/North/Reef:0 | Atlantis/South/reef:0";
+    QTest::newRow("site renamed: namesake sites of other regions keep their dives")
+        << "Atlantis/North/Reef"
+        << "Blue Reef" << QStringList{}
+        << "Atlantis(North(Blue Reef,Cave,Wreck),South(Arch,Cave,reef)),"
+           "Lemuria(Dahab(Canyon),Hurghada(Giftun),North(Reef))"
+        << "Atlantis/North/Blue Reef:2* | Atlantis/North/Wreck:1 | Atlantis/North/Blue Reef:3* | "
+           "Lemuria/North/Reef:0 | Atlantis/South/Arch:2 | Atlantis/North/Cave:0 | "
+           "Lemuria/North/Reef:0 | Atlantis/South/reef:0";
+    QTest::newRow("region renamed to a namesake's name with blanks")
+        << "Lemuria/North"
+        << "dahab " << QStringList{"Region with this name already exists."} << namesakeTree
+        << namesakeLogs;
+    QTest::newRow("region moved to a country that has its name")
+        << "Atlantis/North"
+        << "Lemuria"
+        << QStringList{"Lemuria already has a region named North. Drop the region on it to "
+                       "merge the two."}
+        << namesakeTree << namesakeLogs;
+    QTest::newRow("site moved to a region that has its name in another case")
+        << "Atlantis/North/Reef"
+        << "Atlantis/South"
+        << QStringList{"South already has a location named reef. Drop the location on it to "
+                       "merge the two."}
+        << namesakeTree << namesakeLogs;
+    QTest::newRow("regions merged: their sites of one name become one")
+        << "Atlantis/North"
+        << "Atlantis/South"
+        << QStringList{"Do you want to merge region North with South and move all diving "
+                       "locations to South?\nDive sites of the same name in both regions "
+                       "become one: reef."}
+        << "Atlantis(South(Arch,Cave,reef,Wreck)),"
+           "Lemuria(Dahab(Canyon),Hurghada(Giftun),North(Reef))"
+        << "Atlantis/South/reef:2* | Atlantis/South/Wreck:1* | Atlantis/South/reef:3* | "
+           "Lemuria/North/Reef:0 | Atlantis/South/Arch:2 | Atlantis/South/Cave:2* | "
+           "Lemuria/North/Reef:0 | Atlantis/South/reef:0";
+    QTest::newRow("regions of one name merged across countries")
+        << "Atlantis/North"
+        << "Lemuria/North"
+        << QStringList{"Do you want to merge region North with North and move all diving "
+                       "locations to North?\nDive sites of the same name in both regions "
+                       "become one: Reef."}
+        << "Atlantis(South(Arch,Cave,reef)),"
+           "Lemuria(Dahab(Canyon),Hurghada(Giftun),North(Cave,Reef,Wreck))"
+        << "Lemuria/North/Reef:2* | Lemuria/North/Wreck:1* | Lemuria/North/Reef:3* | "
+           "Lemuria/North/Reef:0 | Atlantis/South/Arch:2 | Lemuria/North/Cave:2* | "
+           "Lemuria/North/Reef:0 | Atlantis/South/reef:0";
+}
+
+// With places of one name in several countries and regions, a rename or move reaches only
+// the dives of the place the diver changed; a move that would put two places of one name side
+// by side is refused and says how to merge them, and a merge makes such sites one.
+void TestPlaceMoves::namesakes()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QStringList, told);
+    QFETCH(QString, tree);
+    QFETCH(QString, logs);
+    Logbook logbook(true, true);
+    QCOMPARE(logbook.treeText(), namesakeTree);
+    QCOMPARE(logsText(), namesakeLogs);
+    logbook.db.dialogs.queueAnswer(true);
+    PlaceNode *dropTarget = logbook.node(target);
+    const bool changed = tree != namesakeTree;
+    if (dropTarget)
+        QCOMPARE(subDropPlace(logbook.change(), logbook.dragging(source), dropTarget), changed);
+    else
+        QCOMPARE(subRenamePlace(logbook.change(), logbook.node(source), target), changed);
+    QCOMPARE(logbook.db.dialogs.texts(), told);
+    QCOMPARE(logbook.treeText(), tree);
+    QCOMPARE(logbook.listText(), tree);
+    QCOMPARE(logsText(), logs);
+    // No region holds two sites of one name, in the database either.
+    QCOMPARE(text("SELECT COUNT(*) FROM (SELECT 1 FROM tblLocationRegion AS link JOIN "
+                  "tblLocation AS site ON site.Location_Seq = link.Location_Seq "
+                  "GROUP BY link.Region_Seq, lower(trim(site.Location_Name)) HAVING COUNT(*) > 1)"),
+             QStringLiteral("0"));
+    // A merged-away site that no region lists any more is gone.
+    QCOMPARE(text("SELECT COUNT(*) FROM tblLocation AS site WHERE site.Location_Seq > 9200 "
+                  "AND NOT EXISTS (SELECT 1 FROM tblLocationRegion AS link "
+                  "WHERE link.Location_Seq = site.Location_Seq)"),
+             QStringLiteral("0"));
+}
+
+// A site listed under two regions is one place: renamed under one, it has the new name under
+// both, in the database, the lists, the tree and the dives of either region.
+void TestPlaceMoves::siteLinkedToTwoRegionsIsRenamedUnderBoth()
+{
+    Logbook logbook;
+    exec("INSERT INTO tblLog (Log_Seq, Diver_Seq, Log_Country, Log_Region, Log_Location, "
+         "Log_Sync_Status, Change_DateTime) VALUES (7, 1, 'Atlantis', 'South', 'Cave', 0, 1.0), "
+         "(8, 1, 'Lemuria', 'South', 'Cave', 0, 1.0)");
+    QVERIFY(subRenamePlace(logbook.change(), logbook.node("Atlantis/South/Cave"), "Grotto"));
+    const QString tree = "Atlantis(North(Grotto,Reef,Wreck),South(Arch,Grotto)),"
+                         "Lemuria(Dahab(Canyon),Hurghada(Giftun))";
+    QCOMPARE(logbook.treeText(), tree);
+    QCOMPARE(logbook.listText(), tree);
+    QCOMPARE(logsText(), "Atlantis/North/Reef:0 | Atlantis/North/Wreck:1 | Atlantis/North/Reef:3 | "
+                         "Lemuria/North/Reef:0 | Atlantis/South/Arch:2 | "
+                         "Atlantis/North/Grotto:2* | Atlantis/South/Grotto:2* | "
+                         "Lemuria/South/Cave:0");
+    QCOMPARE(text("SELECT Location_Name FROM tblLocation WHERE Location_Seq = 9203"),
+             QStringLiteral("Grotto"));
+}
+
+void TestPlaceMoves::dropSelectsTheDroppedPlace_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("region to another country") << "Atlantis/North"
+                                               << "Lemuria"
+                                               << "Lemuria/North";
+    QTest::newRow("regions merged") << "Atlantis/North"
+                                    << "Atlantis/South"
+                                    << "Atlantis/South";
+    QTest::newRow("site to another region") << "Atlantis/North/Reef"
+                                            << "Atlantis/South"
+                                            << "Atlantis/South/Reef";
+    QTest::newRow("site to a region that already lists it") << "Atlantis/North/Cave"
+                                                            << "Atlantis/South"
+                                                            << "Atlantis/South/Cave";
+    QTest::newRow("sites merged") << "Atlantis/North/Reef"
+                                  << "Atlantis/South/Arch"
+                                  << "Atlantis/South/Arch";
+}
+
+// After a drop, the tree's selection is the place the diver dropped (or merged into), and
+// only that, whichever node was selected before.
+void TestPlaceMoves::dropSelectsTheDroppedPlace()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, selected);
+    for (const QString &before : {source, QStringLiteral("Atlantis/North/Wreck")}) {
+        Logbook logbook;
+        logbook.widget.setCurrentItem(QtPlaceTree::fnItem(logbook.node(before)));
+        logbook.db.dialogs.queueAnswer(true);
+        QVERIFY(subDropPlace(logbook.change(), logbook.dragging(source), logbook.node(target)));
+        QCOMPARE(logbook.selectedPath(), selected);
+    }
+}
+
+// While the left button carries a place pressed in the tree, the tree does not select what the
+// pointer passes over (as it would on its own): the selection stays on the dragged place.
+void TestPlaceMoves::pointerCarryingAPlaceSelectsNothingElse()
+{
+    Logbook logbook;
+    TfrmLocations browser(logbook.db.context);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    browser.imgWorldMouseDown(QPoint(220, 140));
+    QTreeWidget &tree = *browser.tvLocations;
+    QTreeWidgetItem *atlantis =
+        tree.findItems(QStringLiteral("Atlantis"), Qt::MatchExactly).value(0);
+    QVERIFY(atlantis);
+    tree.setCurrentItem(atlantis);
+    QTreeWidgetItem *north = atlantis->child(0);
+    tree.expandItem(north);
+    tree.scrollToItem(north->child(0));
+    const QRect label = tree.visualItemRect(north);
+    const QPoint pressed(label.left() + 4, label.bottom() - 1);
+    const QPoint below(pressed.x(), label.bottom() + 4); // on the next node, short of a drag
+    QCOMPARE(tree.itemAt(below), north->child(0));
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, pressed);
+    QCOMPARE(tree.currentItem(), north);
+    QVERIFY(browser.dragSource().allowed);
+    QTest::mouseMove(tree.viewport(), below);
+    QCOMPARE(tree.currentItem(), north);
+    QCOMPARE(tree.selectedItems(), QList{north});
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, below);
 }
 
 QTEST_MAIN(TestPlaceMoves)

@@ -489,6 +489,7 @@ private Q_SLOTS:
     void locationsBrowser_data();
     void locationsBrowser();
     void locationsRenaming();
+    void locationsLongNames();
     void locationEditor_data();
     void locationEditor();
     void regionEditor();
@@ -1022,6 +1023,43 @@ void TestScreenshots::locationsRenaming()
     QVERIFY(editor);
     editor->setText(QStringLiteral("Sharm el Sheikh"));
     saveScreenshot(window, QStringLiteral("locations-rename"));
+}
+
+// A region of the longest name a place may have and a site of a far longer one from an older
+// program: the browser keeps its size, its titles fold and its captions end in "…".
+void TestScreenshots::locationsLongNames()
+{
+    TestDatabase db;
+    prepareLogbook(db);
+    const QString region = QStringLiteral("Sharm el Sheikh, Ras Nasrani and the Tiran Straits");
+    const QString site = QStringLiteral("TheLongestReefNameThatAnOlderLogbookEverKeptBeside") +
+                         QStringLiteral("TheStraitsOfTiranWithoutASingleBlank");
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) "
+                       "SELECT (SELECT MAX(Region_Seq) + 1 FROM tblRegion), 0, Country_ID, '%1' "
+                       "FROM tblCountry WHERE Country_Name = 'Egypt'")
+            .arg(region)));
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name) "
+                       "SELECT MAX(Location_Seq) + 1, 0, '%1' FROM tblLocation")
+            .arg(site)));
+    QVERIFY(foundation::fnExecSQL(QStringLiteral(
+        "INSERT INTO tblLocationRegion (Location_Seq, Region_Seq, Location_ID, Region_ID) "
+        "SELECT MAX(Location_Seq), (SELECT MAX(Region_Seq) FROM tblRegion), 0, 0 "
+        "FROM tblLocation")));
+    locations::subPrepareCatalogue(db.context);
+    logbook::subFillLogbookPictures(*db.data);
+    locations::TfrmLocations window(db.context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize size = window.size();
+    window.imgWorldMouseDown(QPoint(220, 140));
+    QVERIFY(selectPath(window.tvLocations, {"Egypt", region}));
+    saveScreenshot(window, QStringLiteral("locations-long-region"));
+    QVERIFY(selectPath(window.tvLocations, {"Egypt", region, site}));
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), size);
+    saveScreenshot(window, QStringLiteral("locations-long-site"));
 }
 
 void TestScreenshots::locationEditor_data()

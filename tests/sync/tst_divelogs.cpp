@@ -399,14 +399,15 @@ void TestDiveLogs::placesNamedByCentralLogs()
     LogRun run(db);
     QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
     QCOMPARE(localTags(), (QStringList{"W1", "W2", "W3", "W4"}));
-    // Exact names: one region reused by the second log, a second one for another case.
+    // One region, reused by the second log and by the third, which names it in another case:
+    // two regions of one name would share, and swap, each other's dives.
     QCOMPARE(local(QStringLiteral("SELECT group_concat(Region_Name || '/' || Region_ID || '/' || "
                                   "Region_Private || '/' || (Region_Author_ID = (SELECT Diver_ID "
                                   "FROM tblDiver)), ',') FROM (SELECT * FROM tblRegion WHERE "
                                   "Region_Name = 'Elphinstone Reef' COLLATE NOCASE ORDER BY "
                                   "Region_Name)"))
                  .toString(),
-             QStringLiteral("Elphinstone Reef/0/1/1,elphinstone reef/0/1/1"));
+             QStringLiteral("Elphinstone Reef/0/1/1"));
     QCOMPARE(local(QStringLiteral("SELECT group_concat(Location_Name, ',') FROM (SELECT "
                                   "Location_Name FROM tblLocation l JOIN tblLocationRegion lr ON "
                                   "lr.Location_Seq = l.Location_Seq JOIN tblRegion r ON "

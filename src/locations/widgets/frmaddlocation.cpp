@@ -1,6 +1,7 @@
 #include "frmaddlocation.h"
 
 #include "platform/helptopics.h"
+#include "platform_widgets/fittedlabel.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -20,10 +21,24 @@ QString orNotSelected(const QString &name)
 
 QLabel *plain(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new platform::TFittedLabel(parent);
     label->setText(text);
     return label;
+}
+
+// A choice naming a place: a name too long for the dialog's width ends in "…", the whole name
+// in the choice's tool tip, so that the dialog keeps its size.
+void setChoice(QRadioButton *choice, const QString &text, const QString &name)
+{
+    constexpr int nameWidth = 300;
+    if (name.isEmpty()) {
+        choice->setText(text);
+        return;
+    }
+    const QString shown = choice->fontMetrics().elidedText(name, Qt::ElideRight, nameWidth);
+    choice->setText(text + QStringLiteral(" to ") + shown);
+    if (shown != name)
+        choice->setToolTip(name);
 }
 
 } // namespace
@@ -48,10 +63,8 @@ TfrmAddLocation::TfrmAddLocation(const QString &country, const QString &region, 
         QStringLiteral("Select the type of location that you want to add, Region or Dive Site."),
         this);
     text->setWordWrap(true);
-    rbRegion->setText(country.isEmpty() ? QStringLiteral("Add new Region")
-                                        : QStringLiteral("Add new Region to ") + country);
-    rbSite->setText(region.isEmpty() ? QStringLiteral("Add new Dive Site")
-                                     : QStringLiteral("Add new Dive Site to ") + region);
+    setChoice(rbRegion, QStringLiteral("Add new Region"), country);
+    setChoice(rbSite, QStringLiteral("Add new Dive Site"), region);
     (startKind != 0 ? rbSite : rbRegion)->setChecked(true);
     cmdContinue->setDefault(true);
 

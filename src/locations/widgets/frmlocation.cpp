@@ -9,6 +9,7 @@
 #include "levelpicture.h"
 #include "locations/difficulty.h"
 #include "locations/locationqueries.h"
+#include "locations/placenames.h"
 #include "locations/placesave.h"
 #include "locations/placesql.h"
 #include "locations/position.h"
@@ -98,9 +99,11 @@ void TfrmLocation::subOpen(const QString &countryName, const QString &regionName
         picker->setVisible(!existing);
     lblCountry_Name->setVisible(existing);
     lblRegion_Name->setVisible(existing);
+    cboRegion_NameHint->setVisible(!existing);
     if (existing) {
         const bool local = m_site.value(QStringLiteral("Location_ID")).toInt() == 0;
         txtLocation_Name->setVisible(local);
+        lblLocation_NameHint->setVisible(local);
         memLocation_Overview->setReadOnly(!local);
         lblLocation_Name->setVisible(!local);
         lblLocation_Name->setText(m_site.value(QStringLiteral("Location_Name")).toString());
@@ -117,7 +120,10 @@ void TfrmLocation::subOpen(const QString &countryName, const QString &regionName
         m_site.setValue(QStringLiteral("Location_Author_Name"),
                         editorparts::fnDiverName(m_context));
     }
+    m_storedName = existing ? m_site.value(QStringLiteral("Location_Name")).toString() : QString();
     m_binder->refresh();
+    cboRegion_NameHint->subShow();
+    lblLocation_NameHint->subShow();
     m_storedLatitude = m_site.value(QStringLiteral("Location_Latitude")).toString();
     m_storedLongitude = m_site.value(QStringLiteral("Location_Longitude")).toString();
     subShowChoices();
@@ -290,15 +296,25 @@ void TfrmLocation::cmdSaveClick()
         cboCountry_Name->setFocus();
         return;
     }
-    if (region.isEmpty()) {
+    if (region.trimmed().isEmpty()) {
         dialogs.message(QStringLiteral("Please select location Region."));
         cboRegion_Name->setFocus();
         return;
     }
-    if (m_site.value(QStringLiteral("Location_Name")).toString().trimmed().isEmpty()) {
-        dialogs.message(QStringLiteral("Please select location Name."));
-        txtLocation_Name->setFocus();
+    if (const QString problem = inserting ? fnRegionNameProblem(region) : QString();
+        !problem.isEmpty()) {
+        dialogs.message(problem);
+        cboRegion_Name->setFocus();
         return;
+    }
+    // A stored name the diver leaves as it is stays; a name the diver gives follows the rules.
+    const QString name = m_site.value(QStringLiteral("Location_Name")).toString();
+    if (inserting || name != m_storedName || name.trimmed().isEmpty()) {
+        if (const QString problem = fnSiteNameProblem(name); !problem.isEmpty()) {
+            dialogs.message(problem);
+            txtLocation_Name->setFocus();
+            return;
+        }
     }
     if (!fnPositionsValid())
         return;
@@ -307,6 +323,34 @@ void TfrmLocation::cmdSaveClick()
                 [&dialogs](const QString &question) { return dialogs.question(question); });
     foundation::subReopenQuery(*m_context.frmData->qryLocationList);
     accept();
+}
+
+std::shared_ptr<TRegion> TfrmLocation::fnPickedRegion() const
+{
+    const auto country = m_context.countryList->FindByName(cboCountry_Name->text());
+    if (!country)
+        return nullptr;
+    country->LoadRegions();
+    return country->Regions->FindNamesake(cboRegion_Name->text());
+}
+
+QString TfrmLocation::fnRegionNameProblem(const QString &name) const
+{
+    const auto country = m_context.countryList->FindByName(cboCountry_Name->text());
+    // A region the country has is picked, not named; without a country there is none to name.
+    if (!country || fnPickedRegion())
+        return {};
+    return locations::fnRegionNameProblem(country->ID, 0, name);
+}
+
+QString TfrmLocation::fnSiteNameProblem(const QString &name) const
+{
+    if (!m_site.isOpen() || m_site.recNo() < 0)
+        return {};
+    const bool inserting = m_site.state() == platform::DataSet::State::Insert;
+    const auto region = inserting ? fnPickedRegion() : nullptr;
+    return locations::fnSiteNameProblem(m_site.value(QStringLiteral("Location_Seq")).toInt(),
+                                        region ? region->Seq : 0, name);
 }
 
 void TfrmLocation::cmdCancelClick()

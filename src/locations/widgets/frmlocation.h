@@ -27,9 +27,11 @@ namespace locations {
 class TAuthorLinks;
 class TLevelPicture;
 struct TBrowserTree;
+class TRegion;
 namespace editorparts {
 struct SharingPage;
-}
+class TNameHint;
+} // namespace editorparts
 
 // "Dive Site": enters a new dive site or edits one on qryLocation, keeping the browser's
 // tree in step with what it saves.
@@ -67,6 +69,8 @@ public:
     QLabel *lblRegion_Name = nullptr;
     QLineEdit *txtLocation_Name = nullptr;
     QLabel *lblLocation_Name = nullptr;
+    editorparts::TNameHint *lblLocation_NameHint = nullptr;
+    editorparts::TNameHint *cboRegion_NameHint = nullptr;
     QComboBox *cboLocationType = nullptr;
     QPlainTextEdit *memLocation_Overview = nullptr;
     QSpinBox *spnLocation_Depth = nullptr;
@@ -100,6 +104,11 @@ private:
     void subShowPictures();
     void subShowChoices();
     bool fnPositionsValid();
+    // The region of the country that the region picker names (in any letter case), if any.
+    std::shared_ptr<TRegion> fnPickedRegion() const;
+    // What is wrong with the name a new site's region would be made with, or with the site's.
+    QString fnRegionNameProblem(const QString &name) const;
+    QString fnSiteNameProblem(const QString &name) const;
 
     foundation::Context &m_context;
     TBrowserTree &m_browser;
@@ -110,6 +119,7 @@ private:
     int m_committedLevel = 0;
     int m_hoverLevel = 0;
     int m_shownLevel = -1;
+    QString m_storedName; // empty for a new site
     // The positions as they were stored, which are kept even in a form the edits refuse.
     QString m_storedLatitude;
     QString m_storedLongitude;

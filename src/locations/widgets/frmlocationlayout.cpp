@@ -8,6 +8,7 @@
 #include "levelpicture.h"
 #include "locations/country.h"
 #include "locations/difficulty.h"
+#include "locations/placenames.h"
 #include "locations/placesql.h"
 #include "locations/position.h"
 #include "placeeditorparts.h"
@@ -44,14 +45,6 @@ namespace {
 
 constexpr int leftPanelWidth = 260;
 constexpr int pictureWidth = 560;
-
-QLabel *fixedText(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 QLabel *example(const QString &text, QWidget *parent)
 {
@@ -134,7 +127,10 @@ QWidget *TfrmLocation::placePicker(QLineEdit *&editor, QLabel *&label, int depth
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     editor = new QLineEdit(row);
-    editor->setMaxLength(depth == 0 ? 50 : 250);
+    // A country is picked from the list; a region may be named here, so its name may be
+    // longer than it can be, to be told so rather than cut.
+    if (depth == 0)
+        editor->setMaxLength(placeNameWidth);
     auto *completer = new QCompleter(editor);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
@@ -145,7 +141,7 @@ QWidget *TfrmLocation::placePicker(QLineEdit *&editor, QLabel *&label, int depth
     connect(ellipsis, &QToolButton::clicked, this,
             [this, depth] { cboCountry_NamePropertiesButtonClick(depth); });
     cmdSelectPlace.at(std::size_t(depth)) = ellipsis;
-    label = fixedText(row);
+    label = editorparts::fnFixedText(row);
     layout->addWidget(editor, 1);
     layout->addWidget(ellipsis);
     layout->addWidget(label, 1);
@@ -171,12 +167,25 @@ QWidget *TfrmLocation::buildLeftPanel()
     caption("Town / Region:");
     layout->addWidget(placePicker(cboRegion_Name, lblRegion_Name, 1, panel));
     cboRegion_Name->setObjectName(QStringLiteral("cboRegion_Name"));
+    cboRegion_NameHint = new editorparts::TNameHint(
+        cboRegion_Name, [this](const QString &name) { return fnRegionNameProblem(name); }, panel);
+    layout->addWidget(cboRegion_NameHint);
     caption("Dive Site Name:");
     txtLocation_Name = new QLineEdit(panel);
     txtLocation_Name->setObjectName(QStringLiteral("txtLocation_Name"));
-    m_binder->bind(txtLocation_Name, QStringLiteral("Location_Name"), 250);
-    lblLocation_Name = fixedText(panel);
+    m_binder->bind(txtLocation_Name, QStringLiteral("Location_Name"));
+    lblLocation_NameHint = new editorparts::TNameHint(
+        txtLocation_Name, [this](const QString &name) { return fnSiteNameProblem(name); }, panel);
+    // Which region's sites the name must differ from follows the pickers.
+    connect(cboRegion_Name, &QLineEdit::textChanged, lblLocation_NameHint,
+            &editorparts::TNameHint::subShow);
+    connect(cboCountry_Name, &QLineEdit::editingFinished, this, [this] {
+        cboRegion_NameHint->subShow();
+        lblLocation_NameHint->subShow();
+    });
+    lblLocation_Name = editorparts::fnFixedText(panel);
     layout->addWidget(txtLocation_Name);
+    layout->addWidget(lblLocation_NameHint);
     layout->addWidget(lblLocation_Name);
 
     auto *form = new QFormLayout;
@@ -250,7 +259,7 @@ QWidget *TfrmLocation::buildInformationPage()
     imgRating = new QLabel(page);
     imgRating->setFixedSize(m_context.frmData->imgSmallStars.width(),
                             m_context.frmData->imgSmallStars.height());
-    lblVotes = fixedText(page);
+    lblVotes = editorparts::fnFixedText(page);
     rating->addWidget(imgRating);
     rating->addWidget(lblVotes, 1);
     auto *author = new QHBoxLayout;

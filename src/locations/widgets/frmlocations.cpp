@@ -368,6 +368,11 @@ void TfrmLocations::cmdDeleteClick()
             dialogs.message(QStringLiteral("This is a global region and can't be deleted"));
             return;
         }
+        if (const QString refusal = fnRegionDeleteRefusal(node->parent()->text(0), *region);
+            !refusal.isEmpty()) {
+            dialogs.message(refusal);
+            return;
+        }
         if (!dialogs.question(QStringLiteral("Do you want to delete Region ") + region->Name +
                               QStringLiteral(" and ALL Locations within it?")))
             return;
@@ -376,6 +381,12 @@ void TfrmLocations::cmdDeleteClick()
     } else if (const auto site = place->location()) {
         if (site->ID > 0) {
             dialogs.message(QStringLiteral("This is a global location and can't be deleted"));
+            return;
+        }
+        if (const QString refusal = fnSiteDeleteRefusal(node->parent()->parent()->text(0),
+                                                        node->parent()->text(0), *site);
+            !refusal.isEmpty()) {
+            dialogs.message(refusal);
             return;
         }
         if (!dialogs.question(QStringLiteral("Do you want to delete this Location ") + site->Name +
@@ -432,9 +443,21 @@ void TfrmLocations::cmdSearchClick()
         return;
     subPostOverviews();
     m_showsSearch = true;
-    subSearchPlaces(m_searchList, SearchKind(cboSearchIn->currentIndex()),
-                    cboLookFor->currentText());
+    const auto kind = SearchKind(cboSearchIn->currentIndex());
+    const QString name = cboLookFor->currentText();
+    subSearchPlaces(m_searchList, kind, name);
     subFillTree(m_searchList, 0, true);
+    // The results may lie on any continent; the caption, details and operators tell of them.
+    m_selected = 0;
+    subUpdateMap();
+    panMapCaption->setText(fnSearchCaption(m_searchList, kind, name));
+    QTreeWidgetItem *found = tvLocations->topLevelItem(0);
+    for (int level = 0; found && level < int(kind) && found->childCount() > 0; ++level)
+        found = found->child(0);
+    if (found && tvLocations->currentItem() != found)
+        tvLocations->setCurrentItem(found);
+    else
+        tvLocationsChange(found);
 }
 
 void TfrmLocations::cmdHelpClick()

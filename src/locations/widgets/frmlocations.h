@@ -51,7 +51,9 @@ public:
     void tvLocationsEdited(QTreeWidgetItem *node, const QString &text);
     // Dragging places onto other places (points in the tree's viewport).
     void tvLocationsMouseDown(QPoint at);
-    void tvLocationsMouseMove(QPoint at, Qt::MouseButtons buttons);
+    // True while the left button carries a place pressed in the tree: the tree then selects
+    // nothing the pointer passes over, so the selection stays on what is dragged and dropped.
+    bool tvLocationsMouseMove(QPoint at, Qt::MouseButtons buttons);
     bool tvLocationsDragOver(QPoint at) const;
     void tvLocationsDragDrop(QPoint at);
     const TDragSource &dragSource() const { return m_dragSource; }

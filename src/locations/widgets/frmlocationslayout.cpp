@@ -7,6 +7,7 @@
 #include "frmlocations.h"
 #include "operatorcards.h"
 #include "platform_widgets/fieldbinder.h"
+#include "platform_widgets/fittedlabel.h"
 #include "platform_widgets/toolicons.h"
 #include "spiralimagecontrol.h"
 #include "worldmapview.h"
@@ -32,10 +33,11 @@ namespace {
 constexpr int detailHeight = 229;
 constexpr int spiralWidth = 22;
 
+// Captions and titles show place names of any length without widening the window.
 QLabel *captionBar(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new platform::TFittedLabel(parent);
+    label->setText(text);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -46,8 +48,7 @@ QLabel *captionBar(const QString &text, QWidget *parent)
 
 QLabel *title(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new platform::TFittedLabel(parent);
     QFont font = label->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.35);
@@ -58,8 +59,7 @@ QLabel *title(QWidget *parent)
 
 QLabel *plainLabel(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new platform::TFittedLabel(parent);
     label->setWordWrap(true);
     return label;
 }

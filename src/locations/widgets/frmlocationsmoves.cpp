@@ -55,7 +55,8 @@ bool TfrmLocations::tvLocationsEditing(QTreeWidgetItem *node) const
 
 TPlaceChange TfrmLocations::fnPlaceChange()
 {
-    return {*m_tree, *m_context.frmData, *m_context.dialogs, platform::daytime::now()};
+    return {*m_tree, *m_context.frmData, *m_context.dialogs, platform::daytime::now(),
+            m_context.countryList.get()};
 }
 
 void TfrmLocations::tvLocationsEdited(QTreeWidgetItem *node, const QString &text)
@@ -99,11 +100,12 @@ void TfrmLocations::tvLocationsMouseDown(QPoint at)
     m_pressedAt = at;
 }
 
-void TfrmLocations::tvLocationsMouseMove(QPoint at, Qt::MouseButtons buttons)
+bool TfrmLocations::tvLocationsMouseMove(QPoint at, Qt::MouseButtons buttons)
 {
-    if (!(buttons & Qt::LeftButton) || !m_dragSource.allowed || m_dragging ||
-        (at - m_pressedAt).manhattanLength() < dragDistance)
-        return;
+    if (!(buttons & Qt::LeftButton) || !m_dragSource.allowed)
+        return false;
+    if (m_dragging || (at - m_pressedAt).manhattanLength() < dragDistance)
+        return true;
     m_dragging = true;
     auto *drag = new QDrag(tvLocations);
     auto *mime = new QMimeData;
@@ -113,6 +115,7 @@ void TfrmLocations::tvLocationsMouseMove(QPoint at, Qt::MouseButtons buttons)
         QtPlaceTree::fnItem(m_dragSource.node)->icon(0).pixmap(tvLocations->iconSize()));
     drag->exec(Qt::MoveAction);
     m_dragging = false;
+    return true;
 }
 
 bool TfrmLocations::tvLocationsDragOver(QPoint at) const
@@ -162,7 +165,8 @@ bool TfrmLocations::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove: {
         const auto *move = static_cast<QMouseEvent *>(event);
-        tvLocationsMouseMove(move->position().toPoint(), move->buttons());
+        if (tvLocationsMouseMove(move->position().toPoint(), move->buttons()))
+            return true;
         break;
     }
     case QEvent::DragEnter:

@@ -6,6 +6,7 @@
 #include "foundation/queries.h"
 #include "foundation/schema.h"
 #include "frmlocations.h"
+#include "locations/placenames.h"
 #include "locations/placesave.h"
 #include "locations/placesql.h"
 #include "placeeditorparts.h"
@@ -37,14 +38,6 @@ const QStringList sharedColumns{
     QStringLiteral("Region_Overview"),   QStringLiteral("Region_Best_Time"),
     QStringLiteral("Region_Water_Temp"), QStringLiteral("Region_Suit"),
     QStringLiteral("Region_Visibility"), QStringLiteral("Region_Marine_Life")};
-
-QLabel *fixedText(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -113,11 +106,15 @@ QWidget *TfrmRegion::buildLeftPanel()
     cboCountry_Name = new QComboBox(panel);
     cboCountry_Name->setObjectName(QStringLiteral("cboCountry_Name"));
     cboCountry_Name->addItems(m_context.countryList->Names);
-    lblCountry_Name = fixedText(panel);
+    lblCountry_Name = editorparts::fnFixedText(panel);
     txtRegion_Name = new QLineEdit(panel);
     txtRegion_Name->setObjectName(QStringLiteral("txtRegion_Name"));
-    m_binder->bind(txtRegion_Name, QStringLiteral("Region_Name"), 250);
-    lblRegion_Name = fixedText(panel);
+    m_binder->bind(txtRegion_Name, QStringLiteral("Region_Name"));
+    lblRegion_NameHint = new editorparts::TNameHint(
+        txtRegion_Name, [this](const QString &name) { return fnNameProblem(name); }, panel);
+    connect(cboCountry_Name, &QComboBox::currentIndexChanged, lblRegion_NameHint,
+            &editorparts::TNameHint::subShow);
+    lblRegion_Name = editorparts::fnFixedText(panel);
     memRegion_Notes = new QPlainTextEdit(panel);
     m_binder->bind(memRegion_Notes, QStringLiteral("Region_Notes"));
     editorparts::subLimitLength(memRegion_Notes, 255);
@@ -126,6 +123,7 @@ QWidget *TfrmRegion::buildLeftPanel()
     layout->addWidget(lblCountry_Name);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("Town / Region:"), panel));
     layout->addWidget(txtRegion_Name);
+    layout->addWidget(lblRegion_NameHint);
     layout->addWidget(lblRegion_Name);
     layout->addWidget(editorparts::fnCaption(QStringLiteral("My Notes:"), panel));
     layout->addWidget(memRegion_Notes, 1);
@@ -187,6 +185,7 @@ void TfrmRegion::subOpen(const QString &countryName, int regionSeq)
     if (existing) {
         const bool local = m_region->value(QStringLiteral("Region_ID")).toInt() == 0;
         txtRegion_Name->setVisible(local);
+        lblRegion_NameHint->setVisible(local);
         memRegion_Overview->setReadOnly(!local);
         lblRegion_Name->setVisible(!local);
         lblRegion_Name->setText(m_region->value(QStringLiteral("Region_Name")).toString());
@@ -209,7 +208,9 @@ void TfrmRegion::subOpen(const QString &countryName, int regionSeq)
         m_region->setValue(QStringLiteral("Region_Author_Name"),
                            editorparts::fnDiverName(m_context));
     }
+    m_storedName = existing ? m_region->value(QStringLiteral("Region_Name")).toString() : QString();
     m_binder->refresh();
+    lblRegion_NameHint->subShow();
     m_changed = false;
     pgRegion->setCurrentIndex(0);
     panAuthor->subShow(*m_region, QStringLiteral("Region"));
@@ -225,14 +226,33 @@ void TfrmRegion::cmdSaveClick()
         cboCountry_Name->setFocus();
         return;
     }
-    if (m_region->value(QStringLiteral("Region_Name")).toString().trimmed().isEmpty()) {
-        dialogs.message(QStringLiteral("Please enter Region name."));
-        txtRegion_Name->setFocus();
-        return;
+    // A stored name the diver leaves as it is stays, whatever it is (an older program let
+    // longer names through); a name the diver gives follows the rules.
+    const QString name = m_region->value(QStringLiteral("Region_Name")).toString();
+    if (inserting || name != m_storedName || name.trimmed().isEmpty()) {
+        if (const QString problem = fnNameProblem(name); !problem.isEmpty()) {
+            dialogs.message(problem);
+            txtRegion_Name->setFocus();
+            return;
+        }
     }
     subSaveRegion(*m_context.countryList, m_browser, {*m_region, country, m_changed},
                   [&dialogs](const QString &question) { return dialogs.question(question); });
     accept();
+}
+
+QString TfrmRegion::fnNameProblem(const QString &name) const
+{
+    if (!m_region->isOpen() || m_region->recNo() < 0)
+        return {};
+    const bool inserting = m_region->state() == platform::DataSet::State::Insert;
+    qint32 countryId = m_region->value(QStringLiteral("Country_ID")).toInt();
+    if (inserting) {
+        const auto country = m_context.countryList->FindByName(cboCountry_Name->currentText());
+        countryId = country ? country->ID : 0;
+    }
+    return fnRegionNameProblem(countryId, m_region->value(QStringLiteral("Region_Seq")).toInt(),
+                               name);
 }
 
 void TfrmRegion::cmdCancelClick()

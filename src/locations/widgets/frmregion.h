@@ -24,7 +24,8 @@ class TAuthorLinks;
 struct TBrowserTree;
 namespace editorparts {
 struct SharingPage;
-}
+class TNameHint;
+} // namespace editorparts
 
 // "Region": enters a new region of a country or edits one, keeping the browser's tree
 // in step with what it saves.
@@ -50,6 +51,7 @@ public:
     QLabel *lblCountry_Name = nullptr;
     QLineEdit *txtRegion_Name = nullptr;
     QLabel *lblRegion_Name = nullptr;
+    editorparts::TNameHint *lblRegion_NameHint = nullptr;
     QPlainTextEdit *memRegion_Notes = nullptr;
     QPlainTextEdit *memRegion_Overview = nullptr;
     QTabWidget *pgRegion = nullptr;
@@ -62,6 +64,8 @@ private:
     QWidget *buildLeftPanel();
     QWidget *buildInformationPage();
     QWidget *buildDivingPage();
+    // What is wrong with the name for the country the editor shows; empty when it is fine.
+    QString fnNameProblem(const QString &name) const;
 
     foundation::Context &m_context;
     TBrowserTree &m_browser;
@@ -69,6 +73,7 @@ private:
     platform::FieldBinder *m_binder = nullptr;
     std::unique_ptr<editorparts::SharingPage> m_sharing;
     bool m_changed = false;
+    QString m_storedName; // empty for a new region
 };
 
 // Edits the region with this Region_Seq, or a new region of the country for 0, and

@@ -2,11 +2,14 @@
 
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
+#include "locations/placenames.h"
 #include "platform/dataset.h"
 #include "platform/helptopics.h"
+#include "platform_widgets/fittedlabel.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -47,6 +50,33 @@ void subLimitLength(QPlainTextEdit *memo, int maxLength)
         cursor.setPosition(position);
         memo->setTextCursor(cursor);
     });
+}
+
+TNameHint::TNameHint(QLineEdit *field, Problem problem, QWidget *parent)
+    : QLabel(parent), m_field(field), m_problem(std::move(problem))
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setObjectName(field->objectName() + QStringLiteral("Hint"));
+    connect(field, &QLineEdit::textChanged, this, &TNameHint::subShow);
+    subShow();
+}
+
+void TNameHint::subShow()
+{
+    const QString name = m_field->text();
+    // An empty name is only reported when the diver saves it.
+    const QString wrong = name.trimmed().isEmpty() ? QString() : m_problem(name);
+    setText(wrong.isEmpty() ? fnNameLengthText(name) : wrong);
+    setStyleSheet(wrong.isEmpty() ? QStringLiteral("color: #4a5560;")
+                                  : QStringLiteral("color: #b00020;"));
+}
+
+QLabel *fnFixedText(QWidget *parent)
+{
+    auto *label = new platform::TFittedLabel(parent);
+    label->setWordWrap(true);
+    return label;
 }
 
 QLabel *fnCaption(const QString &text, QWidget *parent)

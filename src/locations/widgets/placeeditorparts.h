@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
+#include <functional>
 
 class QCheckBox;
-class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
@@ -30,6 +32,26 @@ struct SharingPage
     QCheckBox *chkPrivate = nullptr;
 };
 SharingPage fnSharingPage(const QString &what, foundation::Context &context, QWidget *parent);
+
+// A line under a place-name field: how many of the characters a name may have it uses, or,
+// in red, what is wrong with the name (`problem` of the text, empty when it is fine). The field
+// itself takes any length, so nothing typed or pasted is cut; the save refuses what breaks the
+// rules. The hint follows every change of the field's text, and subShow when what the problem
+// depends on changes.
+class TNameHint : public QLabel
+{
+public:
+    using Problem = std::function<QString(const QString &name)>;
+    TNameHint(QLineEdit *field, Problem problem, QWidget *parent);
+    void subShow();
+
+private:
+    QLineEdit *m_field;
+    Problem m_problem;
+};
+
+// A place's name or another value shown as fixed text: it folds and never widens the editor.
+QLabel *fnFixedText(QWidget *parent);
 
 // A bold field caption.
 QLabel *fnCaption(const QString &text, QWidget *parent);

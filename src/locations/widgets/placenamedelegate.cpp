@@ -4,13 +4,6 @@
 
 namespace locations {
 
-namespace {
-
-// The width of Region_Name and Location_Name.
-constexpr int placeNameLength = 250;
-
-} // namespace
-
 TPlaceNameDelegate::TPlaceNameDelegate(MayEdit mayEdit, Edited edited, QObject *parent)
     : QStyledItemDelegate(parent), m_mayEdit(std::move(mayEdit)), m_edited(std::move(edited))
 {
@@ -19,12 +12,11 @@ TPlaceNameDelegate::TPlaceNameDelegate(MayEdit mayEdit, Edited edited, QObject *
 QWidget *TPlaceNameDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                           const QModelIndex &index) const
 {
+    // The editor takes a name of any length, so nothing pasted is cut: a rename refuses a name
+    // that is too long, and says so.
     if (!m_mayEdit(index))
         return nullptr;
-    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
-        line->setMaxLength(placeNameLength);
-    return editor;
+    return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
 void TPlaceNameDelegate::setModelData(QWidget *editor, QAbstractItemModel *,

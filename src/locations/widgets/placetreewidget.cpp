@@ -26,12 +26,13 @@ PlaceNode *QtPlaceTree::addNode(PlaceNode *parent, const QString &text, int pict
     const bool site = std::holds_alternative<std::shared_ptr<TLocation>>(place);
     if (site && m_levels == PlaceLevels::CountriesAndRegions)
         return nullptr;
-    // Until a country's regions (or a region's sites) are loaded, show that it may open.
+    // Until a country's regions (or a region's sites) are loaded, show that it may open; a
+    // country only when it has regions. Once loaded, the children it has show it.
     const bool mayOpen = std::visit(
         [this](const auto &record) {
             using Record = typename std::decay_t<decltype(record)>::element_type;
             if constexpr (std::is_same_v<Record, TCountry>)
-                return !record->Regions;
+                return !record->Regions && record->HasRegions;
             else if constexpr (std::is_same_v<Record, TRegion>)
                 return !record->Locations && m_levels == PlaceLevels::WithSites;
             else
