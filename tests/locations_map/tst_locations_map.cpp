@@ -129,6 +129,8 @@ private Q_SLOTS:
     void initTestCase();
     void destinationsSelectTheirContinent_data();
     void destinationsSelectTheirContinent();
+    void remoteSitesSelectNoOtherContinent_data();
+    void remoteSitesSelectNoOtherContinent();
     void litPixelsAreTheClickArea_data();
     void litPixelsAreTheClickArea();
     void storedPicturesLightTheirArea_data();
@@ -273,6 +275,46 @@ void TestLocationsMap::destinationsSelectTheirContinent()
     QVERIFY(found != m_countries.end());
     QVERIFY((*found)->Diving);
     QVERIFY((*found)->OnContinent(continent));
+}
+
+void TestLocationsMap::remoteSitesSelectNoOtherContinent_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("country");
+    const auto row = [](const char *name, double latitude, double longitude, const char *country) {
+        QTest::newRow(name) << latitude << longitude << QString::fromLatin1(country);
+    };
+    row("Galapagos", -0.74, -90.31, "EC");
+    row("Malpelo", 4.00, -81.60, "CO");
+    row("Hawaii", 20.80, -156.30, "US");
+    row("Tahiti", -17.60, -149.50, "PF");
+    row("Azores", 38.50, -28.60, "PT");
+    row("Canary Islands", 28.30, -16.50, "ES");
+    row("Cape Verde", 16.70, -22.90, "CV");
+    row("Seychelles", -4.60, 55.50, "SC");
+    row("Mauritius", -20.30, 57.50, "MU");
+    row("Socotra", 12.50, 53.90, "YE");
+    row("Cocos (Keeling) Islands", -12.10, 96.90, "CC");
+    row("Christmas Island", -10.49, 105.60, "CX");
+    row("Palau", 7.14, 134.22, "PW");
+    row("Chuuk", 7.42, 151.78, "FM");
+    row("Guam", 13.40, 144.80, "GU");
+}
+
+// Islands beyond the areas select nothing, or a continent that lists their country: never
+// one that leaves it out.
+void TestLocationsMap::remoteSitesSelectNoOtherContinent()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, country);
+    const QPoint at = pixelOf(latitude, longitude);
+    const int area = fnHitTest(at.x(), at.y());
+    const auto found = std::find_if(m_countries.begin(), m_countries.end(),
+                                    [&](const auto &c) { return c->Code == country; });
+    QVERIFY(found != m_countries.end());
+    QVERIFY2(area == 0 || (*found)->OnContinent(area), qPrintable(QString::number(area)));
 }
 
 void TestLocationsMap::litPixelsAreTheClickArea_data()
