@@ -3,6 +3,7 @@
 
 #include "placesql.h"
 #include "placetree.h"
+#include "worldmap.h"
 
 namespace locations {
 
@@ -12,6 +13,11 @@ void TCountry::LoadRegions()
         return;
     Regions = std::make_unique<TRegionList>();
     Regions->LoadForCountry(ID);
+}
+
+bool TCountry::OnContinent(qint32 continentId) const
+{
+    return ContinentID == continentId || fnAlsoOnContinent(Code, continentId);
 }
 
 void TCountry::Save() const
@@ -35,9 +41,9 @@ void TCountryList::Load()
     clear();
     QSqlQuery rows = foundation::fnLocalRows(QStringLiteral(
         "SELECT c.Country_ID, c.Country_Name, c.Country_FlagIndex, c.Continent_ID, "
-        "c.Country_Diving, r.Country_ID IS NOT NULL FROM tblCountry AS c LEFT JOIN (SELECT "
-        "DISTINCT Country_ID FROM tblRegion) AS r ON r.Country_ID = c.Country_ID "
-        "ORDER BY c.Country_Name"));
+        "c.Country_Diving, r.Country_ID IS NOT NULL, c.Country_Code FROM tblCountry AS c "
+        "LEFT JOIN (SELECT DISTINCT Country_ID FROM tblRegion) AS r ON r.Country_ID = "
+        "c.Country_ID ORDER BY c.Country_Name"));
     while (rows.next()) {
         auto country = std::make_shared<TCountry>();
         country->ID = rows.value(0).toInt();
@@ -46,6 +52,7 @@ void TCountryList::Load()
         country->ContinentID = rows.value(3).toInt();
         country->Diving = rows.value(4).toInt() != 0;
         country->HasRegions = rows.value(5).toInt() != 0;
+        country->Code = rows.value(6).toString();
         m_items.push_back(std::move(country));
     }
     // The database orders by code point: Åland Islands belongs among the A's.
@@ -86,7 +93,7 @@ void TCountryList::FillTree(PlaceTree &tree, qint32 continentId) const
 {
     PlaceTree::Rebuild rebuild(tree);
     for (const Element &country : m_items) {
-        if (!country->Diving || (continentId != 0 && country->ContinentID != continentId))
+        if (!country->Diving || (continentId != 0 && !country->OnContinent(continentId)))
             continue;
         PlaceNode *node = tree.addNode(nullptr, country->Name, country->FlagIndex, country);
         if (node && country->Regions)

@@ -14,6 +14,7 @@ class TCountry
 public:
     qint32 ID = 0;
     QString Name;
+    QString Code;        // ISO 3166-1 alpha-2
     bool Diving = false; // shown in the trees
     qint32 FlagIndex = 0;
     qint32 ContinentID = 0;
@@ -23,6 +24,9 @@ public:
     bool HasRegions = false;
 
     void LoadRegions();
+    // Whether a click on the continent lists the country: its own continent, or one whose
+    // area on the map holds a good part of it.
+    bool OnContinent(qint32 continentId) const;
     // Writes the country's row; a new row has no flag of its own (picture 0).
     void Save() const;
 };
@@ -47,8 +51,8 @@ public:
     void append(Element country);
     Element FindByName(const QString &name) const;
     Element FindByID(qint32 id) const;
-    // Rebuilds the tree with every diving country, of one continent unless it is 0,
-    // and whatever regions and sites are already loaded under them.
+    // Rebuilds the tree with every diving country, of one continent unless it is 0
+    // (OnContinent), and whatever regions and sites are already loaded under them.
     void FillTree(PlaceTree &tree, qint32 continentId) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "operators.h"
 
+#include "worldmap.h"
+
 namespace locations {
 
 namespace {
@@ -11,10 +13,31 @@ const char *const activeInOrder = "AND tblOperator.Operator_Active <> 0 "
                                   "ORDER BY tblOperator.Operator_Sales_In_Period DESC, "
                                   "tblOperator.Operator_Name";
 
-QString operatorsWhere(const char *joinsAndCondition)
+QString operatorsWhere(const QString &joinsAndCondition)
 {
-    return QLatin1String(operatorColumns) + QLatin1String(joinsAndCondition) +
-           QLatin1String(activeInOrder);
+    return QLatin1String(operatorColumns) + joinsAndCondition + QLatin1String(activeInOrder);
+}
+
+// The operators of every country that a click on the continent lists.
+OperatorQuery continentOperators(qint32 continent)
+{
+    QVariantMap params{{QStringLiteral("id"), continent}};
+    QStringList holders;
+    for (const QString &code : fnCountriesAlsoOn(continent)) {
+        const QString name = QStringLiteral("also%1").arg(holders.size());
+        holders.append(QLatin1Char(':') + name);
+        params.insert(name, code);
+    }
+    const QString also = holders.isEmpty() ? QString()
+                                           : QStringLiteral(" OR tblCountry.Country_Code IN (%1)")
+                                                 .arg(holders.join(QStringLiteral(", ")));
+    const QString where = QStringLiteral("INNER JOIN tblRegion ON tblRegion.Region_ID = "
+                                         "tblOperatorRegion.Region_ID "
+                                         "INNER JOIN tblCountry ON tblCountry.Country_ID = "
+                                         "tblRegion.Country_ID WHERE (tblCountry.Continent_ID = "
+                                         ":id%1) ")
+                              .arg(also);
+    return {operatorsWhere(where), params};
 }
 
 } // namespace
@@ -24,17 +47,14 @@ OperatorQuery fnOperatorQuery(OperatorPlace place, qint32 id)
     const QVariantMap params{{QStringLiteral("id"), id}};
     switch (place) {
     case OperatorPlace::Continent:
-        return {operatorsWhere("INNER JOIN tblRegion ON tblRegion.Region_ID = "
-                               "tblOperatorRegion.Region_ID "
-                               "INNER JOIN tblCountry ON tblCountry.Country_ID = "
-                               "tblRegion.Country_ID WHERE tblCountry.Continent_ID = :id "),
-                params};
+        return continentOperators(id);
     case OperatorPlace::Country:
-        return {operatorsWhere("INNER JOIN tblRegion ON tblRegion.Region_ID = "
-                               "tblOperatorRegion.Region_ID WHERE tblRegion.Country_ID = :id "),
+        return {operatorsWhere(QStringLiteral("INNER JOIN tblRegion ON tblRegion.Region_ID = "
+                                              "tblOperatorRegion.Region_ID WHERE "
+                                              "tblRegion.Country_ID = :id ")),
                 params};
     case OperatorPlace::Region:
-        return {operatorsWhere("WHERE tblOperatorRegion.Region_ID = :id "), params};
+        return {operatorsWhere(QStringLiteral("WHERE tblOperatorRegion.Region_ID = :id ")), params};
     case OperatorPlace::None:
         break;
     }

@@ -104,6 +104,37 @@ int fnHitTest(int x, int y)
     return 0;
 }
 
+namespace {
+
+struct TCountryOnContinent
+{
+    const char *code;
+    int continent;
+};
+
+// Measured on the drawn map by the map tests, which fail when this list no longer holds.
+constexpr TCountryOnContinent alsoOnContinent[] = {{"RU", 5}, {"TR", 3}, {"YE", 4}};
+
+} // namespace
+
+bool fnAlsoOnContinent(const QString &countryCode, int continent)
+{
+    return std::any_of(std::begin(alsoOnContinent), std::end(alsoOnContinent),
+                       [&](const TCountryOnContinent &entry) {
+                           return entry.continent == continent &&
+                                  countryCode == QLatin1String(entry.code);
+                       });
+}
+
+QStringList fnCountriesAlsoOn(int continent)
+{
+    QStringList codes;
+    for (const TCountryOnContinent &entry : alsoOnContinent)
+        if (entry.continent == continent)
+            codes.append(QLatin1String(entry.code));
+    return codes;
+}
+
 int fnMapPictureToShow(int selected, int hovered, int pictureCount, int current)
 {
     const int index = fnMapPictureNumber(selected, hovered);

@@ -23,6 +23,14 @@ bool fnInsideArea(const QPolygon &area, int x, int y);
 // The first area, 1 to 6, that holds the point; 0 for none.
 int fnHitTest(int x, int y);
 
+// Whether the map lists a country under a continent other than its own: it does where a
+// tenth or more of the country's land on the map lies in that continent's area (Russia
+// east of the Urals in Asia, western Turkey in Europe, Yemen in Africa's), so that a
+// click on lit land lists the country it belongs to. By ISO 3166-1 code.
+bool fnAlsoOnContinent(const QString &countryCode, int continent);
+// The codes of the countries the map also lists under a continent.
+QStringList fnCountriesAlsoOn(int continent);
+
 // Picture number for a selected and a hovered continent (0 to 6 each).
 inline int fnMapPictureNumber(int selected, int hovered)
 {

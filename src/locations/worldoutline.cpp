@@ -1,16 +1,12 @@
 #include "worldoutline.h"
 
 #include "platform/error.h"
-#include "worldmap.h"
 
-#include <QColor>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <QPainterPath>
-#include <array>
+#include <algorithm>
 #include <cmath>
 
 namespace locations {
@@ -102,32 +98,6 @@ double signedArea(const QPolygonF &ring, QPointF *centroid)
     return area;
 }
 
-struct ContinentColours
-{
-    QColor land, hovered, selected;
-};
-
-// One hue per continent: muted at rest, lighter under the mouse, strong when selected.
-ContinentColours coloursOf(int continent)
-{
-    static const std::array<int, continentCount + 1> hues{0, 15, 110, 220, 50, 320, 175};
-    if (continent < 1 || continent > continentCount)
-        return {QColor(0xd6, 0xd2, 0xc8), QColor(0xd6, 0xd2, 0xc8), QColor(0xd6, 0xd2, 0xc8)};
-    const int hue = hues.at(std::size_t(continent));
-    return {QColor::fromHsv(hue, 70, 215), QColor::fromHsv(hue, 120, 255),
-            QColor::fromHsv(hue, 235, 205)};
-}
-
-QColor landColour(int continent, int selected, int hovered)
-{
-    const ContinentColours colours = coloursOf(continent);
-    if (continent != 0 && continent == selected)
-        return colours.selected;
-    if (continent != 0 && continent == hovered)
-        return colours.hovered;
-    return colours.land;
-}
-
 } // namespace
 
 QVector<TCountryOutline> fnReadOutlines(const QString &topoJsonPath)
@@ -161,25 +131,6 @@ QVector<TCountryOutline> fnReadOutlines(const QString &topoJsonPath)
     return outlines;
 }
 
-// Mercator in latitude, then a gentle cubic warp fitted so that the continents sit
-// in the clickable areas, which were drawn by hand over an older map.
-QPointF fnMapPoint(double longitude, double latitude)
-{
-    constexpr double pi = 3.14159265358979323846;
-    const double phi = std::clamp(latitude, -80.0, 84.0) * pi / 180.0;
-    const double u = longitude / 100.0;
-    const double v = std::log(std::tan(pi / 4 + phi / 2));
-    static constexpr std::array<double, 8> x{201.46, 113.02, 10.113, -9.545,
-                                             5.079,  4.473,  0.5735, -1.419};
-    static constexpr std::array<double, 8> y{131.77, -5.450, -68.563, 3.676,
-                                             -5.400, 2.570,  1.707,   0.530};
-    const auto warp = [u, v](const std::array<double, 8> &c) {
-        return c[0] + c[1] * u + c[2] * v + c[3] * u * u + c[4] * u * v + c[5] * v * v +
-               c[6] * u * u * u + c[7] * v * v * v;
-    };
-    return {warp(x), warp(y)};
-}
-
 QPointF fnOutlineCentre(const TCountryOutline &outline)
 {
     QPointF best;
@@ -193,32 +144,6 @@ QPointF fnOutlineCentre(const TCountryOutline &outline)
         }
     }
     return best;
-}
-
-QImage fnDrawWorldMap(const QVector<TCountryOutline> &outlines,
-                      const QHash<QString, int> &continentByKey, int selected, int hovered)
-{
-    QImage map(mapWidth, mapHeight, QImage::Format_RGB32);
-    map.fill(QColor(0xd4, 0xe8, 0xf5));
-    QPainter painter(&map);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const TCountryOutline &outline : outlines) {
-        const int continent = continentByKey.value(outline.key);
-        const QColor fill = landColour(continent, selected, hovered);
-        QPainterPath path;
-        for (const QPolygonF &ring : outline.rings) {
-            QPolygonF projected;
-            projected.reserve(ring.size());
-            for (const QPointF &p : ring)
-                projected.append(fnMapPoint(p.x(), p.y()));
-            path.addPolygon(projected);
-            path.closeSubpath();
-        }
-        painter.setPen(QPen(fill.darker(135), 0.5));
-        painter.setBrush(fill);
-        painter.drawPath(path);
-    }
-    return map;
 }
 
 } // namespace locations

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QImage>
 #include <QPointF>
 #include <QPolygonF>
 #include <QString>
@@ -22,16 +20,7 @@ struct TCountryOutline
 // cannot be read.
 QVector<TCountryOutline> fnReadOutlines(const QString &topoJsonPath);
 
-// The picture pixel of a point of the earth on the world map. The map is drawn so that
-// each continent lies inside its clickable area.
-QPointF fnMapPoint(double longitude, double latitude);
-
 // The centre of a country: the centroid of the largest ring of its outline.
 QPointF fnOutlineCentre(const TCountryOutline &outline);
-
-// The world map with the countries coloured by continent (continentByKey), the selected
-// continent strong and the hovered one lighter, on a plain sea.
-QImage fnDrawWorldMap(const QVector<TCountryOutline> &outlines,
-                      const QHash<QString, int> &continentByKey, int selected, int hovered);
 
 } // namespace locations

@@ -67,7 +67,7 @@ QStringList divingCountries(const TCountryList &countries, qint32 continent)
 {
     QStringList names;
     for (const auto &c : countries)
-        if (c->Diving && (continent == 0 || c->ContinentID == continent))
+        if (c->Diving && (continent == 0 || c->OnContinent(continent)))
             names.append(c->Name);
     return names;
 }
@@ -312,14 +312,17 @@ void TestLocations::savingAnExistingPlaceKeepsItsSharing()
 void TestLocations::fillTreeByContinent_data()
 {
     QTest::addColumn<int>("continent");
-    QTest::newRow("all") << 0;
-    QTest::newRow("Europe") << 3;
-    QTest::newRow("Australia and Oceania") << 6;
+    QTest::addColumn<QString>("alsoListed"); // a country of another continent, lit with this one
+    QTest::newRow("all") << 0 << QString();
+    QTest::newRow("Europe") << 3 << "Türkiye";
+    QTest::newRow("Asia") << 5 << "Russian Federation";
+    QTest::newRow("Australia and Oceania") << 6 << QString();
 }
 
 void TestLocations::fillTreeByContinent()
 {
     QFETCH(int, continent);
+    QFETCH(QString, alsoListed);
     Catalogue catalogue;
     QTreeWidget tree;
     QtPlaceTree places(&tree, catalogue.flags());
@@ -329,6 +332,8 @@ void TestLocations::fillTreeByContinent()
 
     QCOMPARE(topLevelTexts(tree), divingCountries(catalogue.countries(), continent));
     QVERIFY(!topLevelTexts(tree).contains(QStringLiteral("Afghanistan"))); // no diving
+    if (!alsoListed.isEmpty())
+        QVERIFY(topLevelTexts(tree).contains(alsoListed));
     QVERIFY(tree.updatesEnabled());
 }
 

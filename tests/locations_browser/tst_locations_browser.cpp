@@ -4,6 +4,7 @@
 #include "locations/catalogue.h"
 #include "locations/country.h"
 #include "locations/difficulty.h"
+#include "locations/mapprojection.h"
 #include "locations/operators.h"
 #include "locations/placedelete.h"
 #include "locations/placesave.h"
@@ -333,33 +334,14 @@ void TestLocationsBrowser::seedHoldsEveryMapPicture()
     QCOMPARE(pictures.at(fnMapPictureNumber(4, 0)).pixel(60, 60), pictures.at(0).pixel(60, 60));
 }
 
-// Each country's centre on the map lies in its continent's area, but for these: the
-// Middle East and Cyprus, which the hand-drawn areas give to Africa or to nobody; small
-// islands and coasts beside the lines; Russia, counted with Europe but centred in Siberia.
+// Each country's centre on the map lies in the area of a continent that lists it, but for
+// these: Antarctica and the French Southern Territories, below every area; Timor-Leste,
+// between Asia's area and Oceania's; Trinidad, off Venezuela and outside North America's.
 void TestLocationsBrowser::continentsLieInTheirAreas()
 {
     Catalogue catalogue;
-    const QSet<QString> exceptions{"598" /* Papua New Guinea */,
-                                   "643" /* Russia */,
-                                   "740" /* Suriname */,
-                                   "218" /* Ecuador */,
-                                   "630" /* Puerto Rico */,
-                                   "376" /* Israel */,
-                                   "422" /* Lebanon */,
-                                   "275" /* Palestine */,
-                                   "788" /* Tunisia */,
-                                   "400" /* Jordan */,
-                                   "634" /* Qatar */,
-                                   "760" /* Syria */,
-                                   "792" /* Turkey */,
-                                   "554" /* New Zealand */,
-                                   "887" /* Yemen */,
-                                   "682" /* Saudi Arabia */,
-                                   "N. Cyprus",
-                                   "196" /* Cyprus */,
-                                   "780" /* Trinidad and Tobago */,
-                                   "010" /* Antarctica */,
-                                   "260" /* French Southern Territories */};
+    const QSet<QString> exceptions{"010" /* Antarctica */, "260" /* French Southern Territories */,
+                                   "626" /* Timor-Leste */, "780" /* Trinidad and Tobago */};
     QHash<QString, int> continentByCode;
     for (QSqlQuery rows = foundation::fnLocalRows(
              QStringLiteral("SELECT Country_Code, Continent_ID FROM tblCountry"));
@@ -376,16 +358,20 @@ void TestLocationsBrowser::continentsLieInTheirAreas()
 
     const QVector<TCountryOutline> outlines =
         fnReadOutlines(QStringLiteral(THALASSIX_MAP_FOLDER "/countries-110m.json"));
+    const TMapProjection projection =
+        TMapProjection::fromFile(QStringLiteral(THALASSIX_MAP_FOLDER "/map_anchors.csv"));
     int checked = 0;
     QStringList misplaced;
     for (const TCountryOutline &outline : outlines) {
-        const int continent = continentByCode.value(codeByKey.value(outline.key));
+        const QString code = codeByKey.value(outline.key);
+        const int continent = continentByCode.value(code);
         QVERIFY2(continent != 0, qPrintable(outline.key));
         if (exceptions.contains(outline.key))
             continue;
         const QPointF centre = fnOutlineCentre(outline);
-        const QPointF at = fnMapPoint(centre.x(), centre.y());
-        if (fnHitTest(int(std::floor(at.x())), int(std::floor(at.y()))) != continent)
+        const QPointF at = projection.at(centre.x(), centre.y());
+        const int area = fnHitTest(int(std::floor(at.x())), int(std::floor(at.y())));
+        if (area != continent && !fnAlsoOnContinent(code, area))
             misplaced.append(outline.key);
         ++checked;
     }
@@ -998,7 +984,7 @@ void TestLocationsBrowser::browserMapClick()
     QCOMPARE(browser.panDetails->currentWidget()->objectName(), panel);
     QStringList expected;
     for (const auto &country : catalogue.countries())
-        if (country->Diving && (continent == 0 || country->ContinentID == continent))
+        if (country->Diving && (continent == 0 || country->OnContinent(continent)))
             expected.append(country->Name);
     QStringList shown;
     for (int i = 0; i < browser.tvLocations->topLevelItemCount(); ++i)
