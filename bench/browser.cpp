@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -153,9 +152,7 @@ int runBrowser(int argc, char *argv[])
     // The browser runs on a copy: the companions added for the tree stay out of FILE.
     ScratchFolder scratch(QStringLiteral("browser"));
     const QString copy = scratch.filePath(QStringLiteral("browser.dat"));
-    const QString wal = file + QStringLiteral("-wal");
-    if (!scratch.isValid() || !QFile::copy(file, copy) ||
-        (QFileInfo::exists(wal) && !QFile::copy(wal, copy + QStringLiteral("-wal")))) {
+    if (!scratch.isValid() || !copyDatabase(file, copy)) {
         std::fprintf(stderr, "Cannot copy %s.\n", qPrintable(file));
         return 1;
     }

@@ -9,7 +9,6 @@
 #include "platform/dberror.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -107,13 +106,6 @@ double floorMilliseconds(const QString &connection, const QVector<QVector<QVaria
         if (!db.commit())
             throw platform::DbError(db.lastError().text(), QStringLiteral("COMMIT"));
     });
-}
-
-bool copyDatabase(const QString &from, const QString &to)
-{
-    const QString wal = from + QStringLiteral("-wal");
-    return QFile::copy(from, to) &&
-           (!QFileInfo::exists(wal) || QFile::copy(wal, to + QStringLiteral("-wal")));
 }
 
 } // namespace
