@@ -18,7 +18,7 @@ namespace bench {
 
 namespace {
 
-constexpr int opens = 5;
+constexpr int opens = 20;
 
 double openMilliseconds(const QString &file)
 {
@@ -65,7 +65,7 @@ int runStartup(int argc, char *argv[])
     for (int i = 0; i < opens; ++i)
         best = std::min(best, openMilliseconds(copy));
     std::printf("first open                     %9.1f ms\n", first);
-    std::printf("start-up (best of %d)           %9.1f ms\n", opens, best);
+    std::printf("start-up (best of %d)          %9.1f ms\n", opens, best);
     return 0;
 }
 
