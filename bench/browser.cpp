@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -27,7 +26,8 @@ namespace bench {
 
 namespace {
 
-constexpr double goalMilliseconds = 500.0;
+constexpr double openingGoal = 500.0;
+constexpr double selectingGoal = 300.0;
 
 double millisecondsOf(const std::function<void()> &step)
 {
@@ -67,12 +67,12 @@ QTreeWidgetItem *busiestCountry(const logbook::TfrmLogbook &window)
     return busiest;
 }
 
-void printFigure(const char *what, double milliseconds, bool hasGoal)
+void printFigure(const char *what, double milliseconds, double goal = 0.0)
 {
-    std::printf("%-30s %9.1f ms%s\n", what, milliseconds,
-                hasGoal ? (milliseconds < goalMilliseconds ? "  (goal 500 ms: met)"
-                                                           : "  (goal 500 ms: MISSED)")
-                        : "");
+    std::printf("%-30s %9.1f ms", what, milliseconds);
+    if (goal > 0.0)
+        std::printf("  (goal %.0f ms: %s)", goal, milliseconds < goal ? "met" : "MISSED");
+    std::printf("\n");
 }
 
 int measure(const QString &file)
@@ -127,12 +127,12 @@ int measure(const QString &file)
                 foundation::fnLocalInteger(
                     QStringLiteral("SELECT COUNT(*) FROM tblLog WHERE Log_Sync_Status <> 3")));
     std::printf("tree nodes                     %9d\n", nodes);
-    printFigure("query (close and open)", reopen, false);
-    printFigure("tree (selections read)", tree, false);
-    printFigure("opening the browser", opening, true);
+    printFigure("query (close and open)", reopen);
+    printFigure("tree (selections read)", tree);
+    printFigure("opening the browser", opening, openingGoal);
     std::printf("country node                   %s, %d dives\n", qPrintable(countryName),
                 countryDives);
-    printFigure("selecting the country node", selecting, true);
+    printFigure("selecting the country node", selecting, selectingGoal);
     std::printf("index of dives preview         %9.1f ms (%d pages)\n", index, indexPages);
     foundation::Context::install(nullptr);
     return 0;
@@ -153,9 +153,7 @@ int runBrowser(int argc, char *argv[])
     // The browser runs on a copy: the companions added for the tree stay out of FILE.
     ScratchFolder scratch(QStringLiteral("browser"));
     const QString copy = scratch.filePath(QStringLiteral("browser.dat"));
-    const QString wal = file + QStringLiteral("-wal");
-    if (!scratch.isValid() || !QFile::copy(file, copy) ||
-        (QFileInfo::exists(wal) && !QFile::copy(wal, copy + QStringLiteral("-wal")))) {
+    if (!scratch.isValid() || !copyDatabase(file, copy)) {
         std::fprintf(stderr, "Cannot copy %s.\n", qPrintable(file));
         return 1;
     }

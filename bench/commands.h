@@ -13,6 +13,11 @@ int runGenerate(int dives, const QString &file, const QDate &firstDay);
 // the floor (the same rows written with plain statements), the ratio and peak memory.
 int runRecalc(const QString &file);
 
+// Opens the logbook in `file` (argv[2]) as the program's start does (data module, schema
+// check, the queries the first window needs), on a copy, printing the best time of a few
+// opens; makes its own application, since the data module draws pictures.
+int runStartup(int argc, char *argv[]);
+
 // Loads a generated catalogue of 50,000 dive sites in 2,000 regions into the country list
 // and a tree, printing the time and peak memory. Makes its own QApplication.
 int runCatalogue(int argc, char *argv[]);

@@ -15,6 +15,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: thalassix-bench generate N FILE [FIRST-DAY]\n"
                          "       thalassix-bench recalc FILE\n"
+                         "       thalassix-bench startup FILE\n"
                          "       thalassix-bench catalogue\n"
                          "       thalassix-bench browser FILE\n"
                          "       thalassix-bench import LOGBOOK FILE\n"
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
     // The catalogue fills a tree widget, so it runs under an application of its own.
     if (argc == 2 && std::strcmp(argv[1], "catalogue") == 0)
         return bench::runCatalogue(argc, argv);
+    // The start-up draws pictures, so it needs a graphical application.
+    if (argc == 3 && std::strcmp(argv[1], "startup") == 0)
+        return bench::runStartup(argc, argv);
     // So does the logbook browser.
     if (argc == 3 && std::strcmp(argv[1], "browser") == 0)
         return bench::runBrowser(argc, argv);

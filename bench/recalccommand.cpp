@@ -9,7 +9,6 @@
 #include "platform/dberror.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -40,6 +39,9 @@ QStringList recalculatedColumns()
         columns.append(QStringLiteral("Log_Air_Consumption_%1").arg(i));
     return columns;
 }
+
+// The recalculation may take this many times its floor.
+constexpr double ratioGoal = 1.5;
 
 const QString liveDivesInOrder = QStringLiteral(
     "FROM tblLog WHERE Log_Sync_Status <> 3 ORDER BY Log_Date, Log_Dive_Time_In, Log_Seq");
@@ -109,13 +111,6 @@ double floorMilliseconds(const QString &connection, const QVector<QVector<QVaria
     });
 }
 
-bool copyDatabase(const QString &from, const QString &to)
-{
-    const QString wal = from + QStringLiteral("-wal");
-    return QFile::copy(from, to) &&
-           (!QFileInfo::exists(wal) || QFile::copy(wal, to + QStringLiteral("-wal")));
-}
-
 } // namespace
 
 int runRecalc(const QString &file)
@@ -161,7 +156,9 @@ int runRecalc(const QString &file)
     std::printf("subRecalculateLogbook %9.1f ms\n", recalculate);
     std::printf("subRecalculateTotals  %9.1f ms\n", totals);
     std::printf("floor                 %9.1f ms\n", floor);
-    std::printf("ratio                 %9.2f\n", floor > 0.0 ? recalculate / floor : 0.0);
+    const double ratio = floor > 0.0 ? recalculate / floor : 0.0;
+    std::printf("ratio                 %9.2f  (goal %.2f: %s)\n", ratio, ratioGoal,
+                ratio <= ratioGoal ? "met" : "MISSED");
     std::printf("peak memory           %9.1f MB\n", peakMemoryMegabytes());
     return 0;
 }

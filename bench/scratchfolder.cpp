@@ -1,6 +1,8 @@
 #include "scratchfolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace bench {
 
@@ -19,6 +21,13 @@ ScratchFolder::~ScratchFolder()
 QString ScratchFolder::filePath(const QString &file) const
 {
     return m_path + QLatin1Char('/') + file;
+}
+
+bool copyDatabase(const QString &from, const QString &to)
+{
+    const QString wal = from + QStringLiteral("-wal");
+    return QFile::copy(from, to) &&
+           (!QFileInfo::exists(wal) || QFile::copy(wal, to + QStringLiteral("-wal")));
 }
 
 } // namespace bench

@@ -24,4 +24,7 @@ private:
     bool m_valid = false;
 };
 
+// Copies the database `from`, with its write-ahead log when there is one, to `to`.
+bool copyDatabase(const QString &from, const QString &to);
+
 } // namespace bench

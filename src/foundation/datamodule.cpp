@@ -127,8 +127,9 @@ TfrmData::TfrmData(Context &context, QObject *parent)
     : QObject(parent), imgHangMen(100, 100), imgStars(24, 24), imgSmallStars(80, 16),
       imgFaces(19, 19), imgFlags(16, 11), imgLevel(48, 16), m_context(context)
 {
+    // Every dive: read when a window that lists them opens, not at start.
     qryLogbook = newQuery(
-        QStringLiteral("qryLogbook"), 1,
+        QStringLiteral("qryLogbook"), 0,
         joinLines({"SELECT ", "    tblLog.*, tblTank.Tank_Name, tblMix.Mix_Name, ",
                    "    tblDiver.Diver_First_Name || ' ' || tblDiver.Diver_Last_Name AS Diver_Name",
                    "FROM tblLog LEFT JOIN tblTank ON tblTank.Tank_ID = tblLog.Tank_ID",

@@ -9,9 +9,8 @@ namespace foundation {
 
 namespace {
 enum ProgressMode { Open = 0, Close = 1, Step = 2 };
-}
 
-void subProgress(int mode, int maximum, const QString &title)
+void advanceSink(int mode, int maximum, const QString &title)
 {
     if (platform::ProgressSink *sink = Context::current().progress) {
         switch (mode) {
@@ -26,12 +25,23 @@ void subProgress(int mode, int maximum, const QString &title)
             break;
         }
     }
+}
+
+// Letting events run costs a poll of the system; a long loop does it a few times a second.
+constexpr qint64 eventInterval = 40; // milliseconds
+
+} // namespace
+
+void subProgress(int mode, int maximum, const QString &title)
+{
+    advanceSink(mode, maximum, title);
     QCoreApplication::processEvents();
 }
 
 ProgressScope::ProgressScope(int maximum, const QString &title)
 {
     subProgress(Open, maximum, title);
+    m_sinceEvents.start();
 }
 
 ProgressScope::~ProgressScope()
@@ -41,7 +51,11 @@ ProgressScope::~ProgressScope()
 
 void ProgressScope::step()
 {
-    subProgress(Step);
+    advanceSink(Step, 0, {});
+    if (m_sinceEvents.elapsed() >= eventInterval) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.restart();
+    }
 }
 
 } // namespace foundation

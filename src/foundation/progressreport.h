@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace foundation {
@@ -18,7 +19,11 @@ public:
     ProgressScope(const ProgressScope &) = delete;
     ProgressScope &operator=(const ProgressScope &) = delete;
 
+    // Advances the progress; pending events run a few times a second, not at every step.
     void step();
+
+private:
+    QElapsedTimer m_sinceEvents;
 };
 
 } // namespace foundation

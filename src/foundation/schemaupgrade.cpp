@@ -329,6 +329,10 @@ void subGiveDivesGlobalIdentity()
                              "WHEN NEW.Log_Global_ID IS NULL BEGIN UPDATE tblLog SET "
                              "Log_Global_ID = %1 WHERE Log_Seq = NEW.Log_Seq; END")
                   .arg(identity));
+    // Only the dives still without one are indexed, so finding them costs nothing at each
+    // start of a large logbook.
+    fnExecSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS idxLog_Without_Global_ID ON tblLog "
+                             "(Log_Seq) WHERE Log_Global_ID IS NULL"));
     fnExecSQL(QStringLiteral("UPDATE tblLog SET Log_Global_ID = %1 WHERE Log_Global_ID IS NULL")
                   .arg(identity));
 }

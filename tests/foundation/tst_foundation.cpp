@@ -148,6 +148,7 @@ private Q_SLOTS:
     void upgradeGivesEveryPlaceItsOwnIdentity_data();
     void upgradeGivesEveryPlaceItsOwnIdentity();
     void everyLogbookGivesTheStartingPlacesIdentitiesOfItsOwn();
+    void startGivesDivesWithoutIdentityOneAndKeepsTheOthers();
     void failedStatementGoesToTheClipboard_data();
     void failedStatementGoesToTheClipboard();
     void scalarHelpers_data();
@@ -613,6 +614,36 @@ void TestFoundation::everyLogbookGivesTheStartingPlacesIdentitiesOfItsOwn()
     QCOMPARE(laptop.size(), laptopRows);
     QCOMPARE(desktop.size(), desktopRows);
     QVERIFY(!laptop.intersects(desktop));
+}
+
+// Dives written before identities existed get one at the next start, also when the logbook
+// was opened before; a dive that has one keeps it, and a dive added later gets one too.
+void TestFoundation::startGivesDivesWithoutIdentityOneAndKeepsTheOthers()
+{
+    TestDatabase t;
+    t.open();
+    QVERIFY(foundation::fnExecSQL(QStringLiteral("DROP TRIGGER trgLog_Global_ID")));
+    QVERIFY(foundation::fnExecSQL(QStringLiteral(
+        "INSERT INTO tblLog (Diver_Seq, Log_Dive_Number, Log_Sync_Status, Log_Global_ID) VALUES "
+        "(1, 1, 0, NULL), (1, 2, 0, 'kept'), (1, 3, 3, NULL), (1, 4, 1, NULL)")));
+    t.open();
+    QVERIFY(t.dialogs.shown().isEmpty());
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("INSERT INTO tblLog (Diver_Seq, Log_Dive_Number, Log_Sync_Status) "
+                       "VALUES (1, 5, 1)")));
+
+    QCOMPARE(scalar("SELECT Log_Global_ID FROM tblLog WHERE Log_Dive_Number = 2").toString(),
+             QStringLiteral("kept"));
+    QSqlQuery q(QSqlDatabase::database(QLatin1String(foundation::localConnection)));
+    QVERIFY(q.exec("SELECT Log_Global_ID FROM tblLog WHERE Log_Dive_Number <> 2"));
+    const QRegularExpression identity(QStringLiteral("^[0-9a-f]{32}$"));
+    QSet<QString> identities;
+    while (q.next()) {
+        QVERIFY2(identity.match(q.value(0).toString()).hasMatch(),
+                 qPrintable(q.value(0).toString()));
+        identities.insert(q.value(0).toString());
+    }
+    QCOMPARE(identities.size(), 4);
 }
 
 void TestFoundation::failedStatementGoesToTheClipboard_data()
