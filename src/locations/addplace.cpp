@@ -7,21 +7,17 @@ namespace locations {
 TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
                         const QString &regionName, const QString &locationName)
 {
-    TPlaceChain chain;
-    if (countryName.isEmpty())
-        return chain;
-    chain.country = countries.FindByName(countryName);
+    TPlaceChain chain = fnFindPlace(countries, countryName, regionName, locationName);
     if (!chain.country)
         return chain;
     chain.country->Diving = true;
     chain.country->Save();
     chain.country->LoadRegions();
-    if (regionName.isEmpty())
+    if (regionName.trimmed().isEmpty())
         return chain;
 
-    TRegionList &regions = *chain.country->Regions;
-    chain.region = regions.FindByName(regionName);
     if (!chain.region) {
+        TRegionList &regions = *chain.country->Regions;
         chain.region = std::make_shared<TRegion>();
         chain.region->Seq = fnNextSeq(QStringLiteral("tblRegion"), QStringLiteral("Region_Seq"));
         chain.region->Name = regionName;
@@ -30,12 +26,11 @@ TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
         regions.SortByName();
     }
     chain.region->LoadLocations();
-    if (locationName.isEmpty())
+    if (locationName.trimmed().isEmpty())
         return chain;
 
-    TLocationList &sites = *chain.region->Locations;
-    chain.location = sites.FindByName(locationName);
     if (!chain.location) {
+        TLocationList &sites = *chain.region->Locations;
         chain.location = std::make_shared<TLocation>();
         chain.location->Seq =
             fnNextSeq(QStringLiteral("tblLocation"), QStringLiteral("Location_Seq"));

@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -71,7 +73,7 @@ private:
     void buildMenus();
     void openAfterFirstUseCheck(const std::function<void()> &open);
     void synchronise(SynchroniseMode mode);
-    void runMaintenance(void (*command)());
+    void runMaintenance(const std::function<void()> &command);
 
     foundation::Context &m_context;
     WindowOpeners m_windows;

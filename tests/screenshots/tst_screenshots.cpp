@@ -607,6 +607,7 @@ void TestScreenshots::logbookBrowser()
     TestDatabase db;
     prepareLogbook(db);
     addDives(db);
+    locations::subPrepareCatalogue(db.context);
     LogbookWindows windows;
     logbook::ShowLogbook(db.context);
     logbook::TfrmLogbook &window = *logbook::frmLogbook();
