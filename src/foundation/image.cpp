@@ -82,6 +82,7 @@ QSize fnFittedSize(QSize source, int width, int maxHeight)
 
 QImage fnReadScaledDown(QImageReader &reader, QSize size)
 {
+    reader.setAllocationLimit(decodingLimitMb);
     const QSize source = reader.size();
     if (source.width() > size.width() || source.height() > size.height())
         reader.setScaledSize(size);

@@ -23,8 +23,10 @@ void subResampleBitmap(const QImage &source, QImage &destination);
 QSize fnFittedSize(QSize source, int width, int maxHeight);
 
 // Reads the reader's picture, scaled down to `size` while it is decoded when it is larger,
-// so that however many pixels the file holds, memory holds about `size` of them. Null when
-// the picture cannot be read.
+// so that however many pixels the file holds, memory holds about `size` of them (a JPEG
+// decodes at one eighth of its sides at the least). Null when the picture cannot be read,
+// or would need more than decodingLimitMb megabytes even so.
+inline constexpr int decodingLimitMb = 128;
 QImage fnReadScaledDown(QImageReader &reader, QSize size);
 
 } // namespace foundation
