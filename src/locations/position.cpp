@@ -51,16 +51,6 @@ QString fnPositionProblem(const QString &text, PositionAxis axis)
     return {};
 }
 
-bool fnIsLatitude(const QString &text)
-{
-    return !text.isEmpty() && fnPositionProblem(text, PositionAxis::Latitude).isEmpty();
-}
-
-bool fnIsLongitude(const QString &text)
-{
-    return !text.isEmpty() && fnPositionProblem(text, PositionAxis::Longitude).isEmpty();
-}
-
 TPositionTyping::TPositionTyping(PositionAxis axis, QObject *parent)
     : QValidator(parent), m_axis(axis)
 {

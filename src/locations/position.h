@@ -14,9 +14,6 @@ enum class PositionAxis { Latitude, Longitude };
 // two decimals, a latitude at most 90° and a longitude at most 180°.
 QString fnPositionProblem(const QString &text, PositionAxis axis);
 
-bool fnIsLatitude(const QString &text);
-bool fnIsLongitude(const QString &text);
-
 // Lets the diver type anything into a position field, so that no key is ever dropped;
 // the signs that no keyboard has are typed as d or * (degrees) and two apostrophes
 // (seconds) and become those signs at once. A text that is not a position yet is

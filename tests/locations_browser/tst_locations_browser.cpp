@@ -550,8 +550,8 @@ void TestLocationsBrowser::positionForms()
     QFETCH(QString, text);
     QFETCH(bool, latitude);
     QFETCH(bool, longitude);
-    QCOMPARE(fnIsLatitude(text), latitude);
-    QCOMPARE(fnIsLongitude(text), longitude);
+    QCOMPARE(fnPositionProblem(text, PositionAxis::Latitude).isEmpty(), latitude);
+    QCOMPARE(fnPositionProblem(text, PositionAxis::Longitude).isEmpty(), longitude);
 }
 
 // Every key stays, the signs no keyboard has are made of d, * and two apostrophes, the note
