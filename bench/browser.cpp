@@ -6,6 +6,7 @@
 #include "foundation/context.h"
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
+#include "locations/catalogue.h"
 #include "logbook/frmlogbook.h"
 #include "logbook/frmreport.h"
 #include "logbook/logbookselections.h"
@@ -87,6 +88,7 @@ int measure(const QString &file)
     data.DataModuleCreate({file, foundation::fnDefaultRemoteConnectionString(),
                            QStringLiteral(THALASSIX_SEED_DATABASE)});
     context.logbookFilter = logbook::fnNewSearchFilter();
+    locations::subPrepareCatalogue(context);
 
     platform::DataSet &query = *data.qryLogbook;
     const double reopen = millisecondsOf([&] {
@@ -101,7 +103,7 @@ int measure(const QString &file)
                 for (const logbook::TSelection &s : selections)
                     count(s.children);
             };
-        count(logbook::fnLogbookSelections(context.logbookFilter));
+        count(logbook::fnLogbookSelections(*context.countryList, context.logbookFilter));
     });
     const double opening = millisecondsOf([&] {
         logbook::ShowLogbook(context);

@@ -1,5 +1,8 @@
 #include "image.h"
 
+#include <QImageReader>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -66,6 +69,24 @@ void subResampleBitmap(const QImage &source, QImage &destination)
             }
         }
     }
+}
+
+QSize fnFittedSize(QSize source, int width, int maxHeight)
+{
+    const double height = double(width) * source.height() / source.width();
+    if (height <= maxHeight)
+        return {std::max(1, width), std::max(1, int(std::lround(height)))};
+    return {std::max(1, int(std::lround(double(maxHeight) * source.width() / source.height()))),
+            std::max(1, maxHeight)};
+}
+
+QImage fnReadScaledDown(QImageReader &reader, QSize size)
+{
+    reader.setAllocationLimit(decodingLimitMb);
+    const QSize source = reader.size();
+    if (source.width() > size.width() || source.height() > size.height())
+        reader.setScaledSize(size);
+    return reader.read();
 }
 
 } // namespace foundation

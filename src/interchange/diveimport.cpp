@@ -14,6 +14,7 @@
 #include "importeddive.h"
 #include "locations/addplace.h"
 #include "locations/country.h"
+#include "locations/placematch.h"
 #include "platform/daytime.h"
 
 #include <QHash>
@@ -83,8 +84,8 @@ QSet<qint64> existingDiveMoments()
 class DiveWriter
 {
 public:
-    DiveWriter()
-        : m_gear(GearMatch::load()), m_countries(CountryFinder::load()),
+    explicit DiveWriter(locations::TCountryList &catalogue)
+        : m_catalogue(catalogue), m_gear(GearMatch::load()), m_countries(CountryFinder::load()),
           m_moments(existingDiveMoments()), m_insert(insertSql), m_stamp(platform::daytime::now())
     {
         QSqlQuery diver = foundation::fnLocalRows(
@@ -128,21 +129,20 @@ private:
                                             dayTimeOf(dive.timeIn));
     }
 
-    QVariant locationId(const QString &site)
+    qint32 locationId(const Place &place)
     {
-        auto found = m_locationIds.constFind(site);
+        auto found = m_locationIds.constFind(place);
         if (found == m_locationIds.constEnd())
-            found = m_locationIds.insert(
-                site, foundation::fnLocalInteger(
-                          QStringLiteral(
-                              "SELECT Location_ID FROM tblLocation WHERE Location_Name = :name"),
-                          {{QStringLiteral("name"), site}}));
+            found =
+                m_locationIds.insert(place, locations::fnLocationIdOf(m_catalogue, place.country,
+                                                                      place.region, place.site));
         return *found;
     }
 
     void insert(const ImportedDive &dive)
     {
         const QString country = m_countries.countryOf(dive);
+        const Place place{country, dive.region, dive.site};
         const QVariant values[] = {m_diverSeq,
                                    m_diverId,
                                    dive.number,
@@ -158,7 +158,7 @@ private:
                                    country,
                                    dive.region,
                                    dive.site,
-                                   locationId(dive.site),
+                                   locationId(place),
                                    dive.buddy,
                                    dive.leader,
                                    dive.visibility,
@@ -170,13 +170,13 @@ private:
         for (const QVariant &value : values)
             m_insert.bind(column++, value);
         m_insert.exec();
-        const Place place{country, dive.region, dive.site};
         if (!country.isEmpty() && !m_placeSet.contains(place)) {
             m_placeSet.insert(place);
             m_places.append(place);
         }
     }
 
+    locations::TCountryList &m_catalogue;
     GearMatch m_gear;
     CountryFinder m_countries;
     QSet<qint64> m_moments;
@@ -184,7 +184,7 @@ private:
     double m_stamp;
     QVariant m_diverSeq = 1;
     QVariant m_diverId = 0;
-    QHash<QString, QVariant> m_locationIds;
+    QHash<Place, qint32> m_locationIds;
     QSet<Place> m_placeSet;
     QVector<Place> m_places;
 };
@@ -224,7 +224,13 @@ ImportSummary fnImportDiveFile(const DiveFile &file, foundation::Context &contex
     summary.format = file.format;
     try {
         engine::BatchTransaction transaction;
-        DiveWriter writer;
+        // Without the shared list (a run without windows) the places are found in a list
+        // of this import's own.
+        locations::TCountryList ownList;
+        if (!context.countryList)
+            ownList.Load();
+        locations::TCountryList &catalogue = context.countryList ? *context.countryList : ownList;
+        DiveWriter writer(catalogue);
         writer.write(file, summary);
         if (summary.added > 0) {
             if (context.countryList)

@@ -7,10 +7,7 @@ namespace locations {
 TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
                         const QString &regionName, const QString &locationName)
 {
-    TPlaceChain chain;
-    if (countryName.isEmpty())
-        return chain;
-    chain.country = countries.FindByName(countryName);
+    TPlaceChain chain = fnFindPlace(countries, countryName, regionName, locationName);
     if (!chain.country)
         return chain;
     chain.country->Diving = true;
@@ -19,10 +16,8 @@ TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
     if (regionName.trimmed().isEmpty())
         return chain;
 
-    // A name written in another letter case, or with blanks around it, is the same place.
-    TRegionList &regions = *chain.country->Regions;
-    chain.region = regions.FindNamesake(regionName);
     if (!chain.region) {
+        TRegionList &regions = *chain.country->Regions;
         chain.region = std::make_shared<TRegion>();
         chain.region->Seq = fnNextSeq(QStringLiteral("tblRegion"), QStringLiteral("Region_Seq"));
         chain.region->Name = regionName;
@@ -34,9 +29,8 @@ TPlaceChain subAddPlace(TCountryList &countries, const QString &countryName,
     if (locationName.trimmed().isEmpty())
         return chain;
 
-    TLocationList &sites = *chain.region->Locations;
-    chain.location = sites.FindNamesake(locationName);
     if (!chain.location) {
+        TLocationList &sites = *chain.region->Locations;
         chain.location = std::make_shared<TLocation>();
         chain.location->Seq =
             fnNextSeq(QStringLiteral("tblLocation"), QStringLiteral("Location_Seq"));

@@ -1,26 +1,31 @@
 #pragma once
 
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QString>
+#include <QValidator>
 
 namespace locations {
 
-// The only forms a dive site's position is typed in: degrees°minutes'seconds" and the
-// hemisphere, for example 32°03'34.11"S and 115°48'20.31"E. An empty position is allowed.
-const QRegularExpression &fnLatitudePattern();
-const QRegularExpression &fnLongitudePattern();
+enum class PositionAxis { Latitude, Longitude };
 
-bool fnIsLatitude(const QString &text);
-bool fnIsLongitude(const QString &text);
+// What is wrong with a dive site's position as typed, in a few words for the note beside
+// its field; empty when the text is a position or empty. A position is written
+// degrees°minutes'seconds" and the hemisphere, for example 32°03'34.11"S and
+// 115°48'20.31"E: minutes and seconds of two digits and under 60, the seconds with up to
+// two decimals, a latitude at most 90° and a longitude at most 180°.
+QString fnPositionProblem(const QString &text, PositionAxis axis);
 
-// Refuses keystrokes that leave the forms, as the diver types. The signs that no
-// keyboard has are typed as d or * (degrees) and two apostrophes (seconds).
-class TPositionValidator : public QRegularExpressionValidator
+// Lets the diver type anything into a position field, so that no key is ever dropped;
+// the signs that no keyboard has are typed as d or * (degrees) and two apostrophes
+// (seconds) and become those signs at once. A text that is not a position yet is
+// Intermediate, for the note beside the field to say why.
+class TPositionTyping : public QValidator
 {
 public:
-    TPositionValidator(const QRegularExpression &pattern, QObject *parent = nullptr);
+    TPositionTyping(PositionAxis axis, QObject *parent = nullptr);
     State validate(QString &input, int &pos) const override;
+
+private:
+    PositionAxis m_axis;
 };
 
 } // namespace locations

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <cmath>
 
 namespace locations {
 
@@ -19,28 +18,26 @@ TSitePicture fnLoadSitePicture(const QString &path, int width)
         result.error = QStringLiteral("The file %1 is not a JPEG or PNG picture.").arg(name);
         return result;
     }
-    const QSize size = reader.size();
-    if (size.width() > maxPictureSide || size.height() > maxPictureSide) {
-        result.error = QStringLiteral("The picture %1 is too large (%2 x %3 pixels). Please "
-                                      "choose a picture of at most %4 x %4 pixels.")
-                           .arg(name)
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(maxPictureSide);
-        return result;
+    const QSize source = reader.size();
+    QImage decoded;
+    QSize fitted;
+    if (!source.isEmpty() && width > 0) {
+        fitted = foundation::fnFittedSize(source, width, maxStoredHeight);
+        decoded = foundation::fnReadScaledDown(reader, fitted);
     }
-    const QImage source = reader.read();
-    if (source.isNull() || source.width() <= 0 || width <= 0) {
+    if (decoded.isNull()) {
         result.error = QStringLiteral("The picture %1 could not be read.").arg(name);
         return result;
     }
-    const int height =
-        std::max(1, int(std::lround(double(width) * source.height() / source.width())));
-    QImage bitmap(width, height, QImage::Format_RGB888);
-    foundation::subResampleBitmap(source.convertToFormat(QImage::Format_RGB888), bitmap);
+    QImage bitmap(fitted, QImage::Format_RGB888);
+    foundation::subResampleBitmap(decoded, bitmap);
     QBuffer buffer(&result.stored);
     buffer.open(QIODevice::WriteOnly);
-    bitmap.save(&buffer, "PNG");
+    if (bitmap.isNull() || !bitmap.save(&buffer, "PNG")) {
+        result.stored.clear();
+        result.error = QStringLiteral("The picture %1 could not be stored.").arg(name);
+        return result;
+    }
     result.bitmap = bitmap;
     return result;
 }

@@ -96,7 +96,8 @@ void TfrmLogbook::subBuildTree()
         const QSignalBlocker quiet(tvDiveLogs);
         tvDiveLogs->clear();
         m_selections.clear();
-        const QVector<TSelection> roots = fnLogbookSelections(m_context.logbookFilter);
+        const QVector<TSelection> roots =
+            fnLogbookSelections(*m_context.countryList, m_context.logbookFilter);
         addNodes(tvDiveLogs->invisibleRootItem(), roots, m_selections);
         m_searchResults = tvDiveLogs->topLevelItem(1);
         QTreeWidgetItem *allLogs = tvDiveLogs->topLevelItem(0);

@@ -9,6 +9,7 @@
 #include "foundation/schema.h"
 #include "frmreport.h"
 #include "locations/country.h"
+#include "locations/location.h"
 #include "locations/widgets/frmselectlocation.h"
 #include "platform/collation.h"
 #include "platform/dataset.h"
@@ -134,6 +135,7 @@ void TfrmLogEntry::subOpenLogEntry(int logSeq)
     const int scale = engine::fnRoundHalfEven(top * 1.2);
     subSetScale(scale == 0 ? 20 : scale);
 
+    m_pickedSite.reset();
     m_log.close();
     m_log.setParam(QStringLiteral("Log_Seq"), logSeq);
     m_log.open();
@@ -274,7 +276,8 @@ void TfrmLogEntry::cboLog_CountryPropertiesButtonClick(int level)
     QString country = m_log.value(QStringLiteral("Log_Country")).toString();
     QString region = m_log.value(QStringLiteral("Log_Region")).toString();
     QString site = m_log.value(QStringLiteral("Log_Location")).toString();
-    if (!locations::SelectLocation(country, region, site, level, this))
+    std::shared_ptr<locations::TLocation> chosenSite;
+    if (!locations::SelectLocation(country, region, site, level, this, &chosenSite))
         return;
     const std::pair<const char *, const QComboBox *> places[] = {{"Log_Country", cboLog_Country},
                                                                  {"Log_Region", cboLog_Region},
@@ -283,6 +286,9 @@ void TfrmLogEntry::cboLog_CountryPropertiesButtonClick(int level)
     for (int i = 0; i < 3; ++i)
         m_log.setValue(QLatin1String(places[i].first),
                        names[i].left(places[i].second->lineEdit()->maxLength()));
+    m_pickedSite.reset();
+    if (chosenSite)
+        m_pickedSite = PickedSite{fnPlaceTexts(), chosenSite->ID};
     subShowRegions(country);
     subShowSites(country, region);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -206,6 +207,11 @@ private:
     // values the diver typed, so that nothing typed is lost.
     void subResumeEditing(const platform::Record &typed, bool inserting);
     static int fnPreviousBottomTime();
+    // The dive's place texts: country, region and site.
+    QStringList fnPlaceTexts() const;
+    // The central ID of the dive's site: the site chosen in the picker while the texts are
+    // still the ones it gave, else the site the texts name (0 for none).
+    qint32 fnDiveLocationId() const;
     void subSelectFace(int row, int face);
     void subPlaceTrendLine(bool visible, int top);
     void subSetScale(int maximum);
@@ -231,6 +237,13 @@ private:
     int m_figureIndex = 0;
     int m_trendLineTop = 0;
     bool m_showingRow = false;
+    // The dive site last chosen in the picker, and the place texts it gave.
+    struct PickedSite
+    {
+        QStringList texts;
+        qint32 id = 0;
+    };
+    std::optional<PickedSite> m_pickedSite;
 };
 
 } // namespace logbook

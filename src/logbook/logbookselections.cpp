@@ -1,22 +1,27 @@
 #include "logbookselections.h"
+
 #include "foundation/queries.h"
+#include "locations/placematch.h"
 
-#include "engine/localstatements.h"
-
-#include <QHash>
 #include <QVariant>
+
+#include <map>
+#include <set>
 
 namespace logbook {
 
 namespace {
 
 std::shared_ptr<TFilter> selection(const QString &column, const QString &name,
-                                   const QString &groupColumn)
+                                   const QString &groupColumn,
+                                   const QVector<FilterCondition> &within = {})
 {
     auto filter = std::make_shared<TFilter>();
     filter->IsFiltered = !column.isEmpty();
-    if (filter->IsFiltered)
+    if (filter->IsFiltered) {
         filter->FilterExpression = {column, name};
+        filter->Within = within;
+    }
     filter->GroupColumn = groupColumn;
     return filter;
 }
@@ -26,55 +31,65 @@ TSelection node(const QString &caption, std::shared_ptr<TFilter> filter)
     return {caption, std::move(filter), {}};
 }
 
-// Names read in one pass each; the tree is assembled in memory. The catalogue is
-// matched by exact name, and a region or site matches whichever country's dives
-// named it.
+// Names read in one pass; the tree is assembled in memory.
 const QString liveNames = QStringLiteral(
     "SELECT DISTINCT %1 AS Name FROM tblLog WHERE Log_Sync_Status <> 3 AND %1 <> ''");
 
-QVector<TSelection> countryNodes()
+// Captions in the order of the names, letter case aside, then exactly.
+struct CaptionLess
 {
-    QHash<std::pair<int, QString>, QVector<QString>> sitesOfRegion;
-    QSqlQuery sites = foundation::fnLocalRows(
-        QStringLiteral(
-            "SELECT DISTINCT tblRegion.Country_ID, tblRegion.Region_Name, l.Name "
-            "FROM (%1) l "
-            "INNER JOIN tblLocation ON tblLocation.Location_Name = l.Name "
-            "INNER JOIN tblLocationRegion "
-            "ON tblLocationRegion.Location_Seq = tblLocation.Location_Seq "
-            "INNER JOIN tblRegion ON tblRegion.Region_Seq = tblLocationRegion.Region_Seq "
-            "ORDER BY l.Name COLLATE NOCASE, l.Name")
-            .arg(liveNames.arg(QStringLiteral("Log_Location"))));
-    while (sites.next())
-        sitesOfRegion[{sites.value(0).toInt(), sites.value(1).toString()}].append(
-            sites.value(2).toString());
+    bool operator()(const QString &a, const QString &b) const
+    {
+        const int order = QString::compare(a, b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    }
+};
+using SiteTexts = std::set<QString, CaptionLess>;
+using RegionTexts = std::map<QString, SiteTexts, CaptionLess>;
 
-    QHash<int, QVector<QString>> regionsOfCountry;
-    QSqlQuery regions = foundation::fnLocalRows(
-        QStringLiteral("SELECT DISTINCT tblRegion.Country_ID, r.Name FROM (%1) r "
-                       "INNER JOIN tblRegion ON tblRegion.Region_Name = r.Name "
-                       "ORDER BY r.Name COLLATE NOCASE, r.Name")
-            .arg(liveNames.arg(QStringLiteral("Log_Region"))));
-    while (regions.next())
-        regionsOfCountry[regions.value(0).toInt()].append(regions.value(1).toString());
+// The dives' own texts, as the grid compares them, of the places the catalogue holds: a
+// region only under the country it belongs to and a site only under its own region, so
+// that a node lists no namesake of another country or region.
+std::map<QString, RegionTexts, CaptionLess> cataloguedPlaces(locations::TCountryList &catalogue)
+{
+    std::map<QString, RegionTexts, CaptionLess> countries;
+    QSqlQuery places = foundation::fnLocalRows(QStringLiteral(
+        "SELECT DISTINCT Log_Country, COALESCE(Log_Region, ''), COALESCE(Log_Location, '') "
+        "FROM tblLog WHERE Log_Sync_Status <> 3 AND Log_Country <> ''"));
+    while (places.next()) {
+        const QString country = places.value(0).toString();
+        const QString region = places.value(1).toString();
+        const QString site = places.value(2).toString();
+        const locations::TPlaceChain found =
+            locations::fnFindPlace(catalogue, country, region, site);
+        if (!found.country)
+            continue;
+        RegionTexts &regions = countries[country];
+        if (!found.region)
+            continue;
+        SiteTexts &sites = regions[region];
+        if (found.location)
+            sites.insert(site);
+    }
+    return countries;
+}
 
+QVector<TSelection> countryNodes(locations::TCountryList &catalogue)
+{
+    const QString countryColumn = QStringLiteral("Log_Country");
+    const QString regionColumn = QStringLiteral("Log_Region");
+    const QString siteColumn = QStringLiteral("Log_Location");
     QVector<TSelection> countries;
-    QSqlQuery query = foundation::fnLocalRows(
-        QStringLiteral("SELECT c.Name, tblCountry.Country_ID FROM (%1) c "
-                       "INNER JOIN tblCountry ON tblCountry.Country_Name = c.Name "
-                       "ORDER BY c.Name COLLATE NOCASE, c.Name")
-            .arg(liveNames.arg(QStringLiteral("Log_Country"))));
-    while (query.next()) {
-        const QString country = query.value(0).toString();
-        const int countryId = query.value(1).toInt();
-        TSelection countryNode = node(country, selection(QStringLiteral("Log_Country"), country,
-                                                         QStringLiteral("Log_Region")));
-        for (const QString &region : regionsOfCountry.value(countryId)) {
-            TSelection regionNode = node(region, selection(QStringLiteral("Log_Region"), region,
-                                                           QStringLiteral("Log_Location")));
-            for (const QString &site : sitesOfRegion.value({countryId, region}))
+    for (const auto &[country, regions] : cataloguedPlaces(catalogue)) {
+        TSelection countryNode = node(country, selection(countryColumn, country, regionColumn));
+        const FilterCondition inCountry{countryColumn, country};
+        for (const auto &[region, sites] : regions) {
+            TSelection regionNode =
+                node(region, selection(regionColumn, region, siteColumn, {inCountry}));
+            const FilterCondition inRegion{regionColumn, region};
+            for (const QString &site : sites)
                 regionNode.children.append(
-                    node(site, selection(QStringLiteral("Log_Location"), site, {})));
+                    node(site, selection(siteColumn, site, {}, {inCountry, inRegion})));
             countryNode.children.append(regionNode);
         }
         countries.append(countryNode);
@@ -97,11 +112,12 @@ QVector<TSelection> buddyNodes()
 
 } // namespace
 
-QVector<TSelection> fnLogbookSelections(const std::shared_ptr<TFilter> &searchFilter)
+QVector<TSelection> fnLogbookSelections(locations::TCountryList &catalogue,
+                                        const std::shared_ptr<TFilter> &searchFilter)
 {
     TSelection country =
         node(QStringLiteral("Country"), selection({}, {}, QStringLiteral("Log_Country")));
-    country.children = countryNodes();
+    country.children = countryNodes(catalogue);
     TSelection buddy =
         node(QStringLiteral("Buddy"), selection({}, {}, QStringLiteral("Log_Buddy")));
     buddy.children = buddyNodes();

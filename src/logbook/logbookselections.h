@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace locations {
+class TCountryList;
+}
+
 namespace logbook {
 
 // One node of the browser's tree of ready-made selections.
@@ -19,7 +23,10 @@ struct TSelection
 
 // The roots of the tree: "All Logs", with the dives by country, region and site and by
 // buddy, and "Search Results", which carries the run-wide search filter. Countries,
-// regions and sites are those of the catalogue that live dives name.
-QVector<TSelection> fnLogbookSelections(const std::shared_ptr<TFilter> &searchFilter);
+// regions and sites are those of the catalogue that live dives name, found as
+// locations::fnFindPlace finds them; a region node selects the dives of its country only,
+// a site node those of its country and region only.
+QVector<TSelection> fnLogbookSelections(locations::TCountryList &catalogue,
+                                        const std::shared_ptr<TFilter> &searchFilter);
 
 } // namespace logbook

@@ -7,6 +7,7 @@
 #include "foundation/datamodule.h"
 #include "foundation/queries.h"
 #include "locations/addplace.h"
+#include "locations/placematch.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "platform/dialogs.h"
@@ -107,11 +108,7 @@ void TfrmLogEntry::subWriteLogEntry(bool inserting)
     m_log.setValue(QStringLiteral("Log_Hangman_Index"), m_figureIndex);
     m_log.setValue(QStringLiteral("Log_Air_Consumption_Visible"), panTrendLine->isHidden() ? 0 : 1);
     m_log.setValue(QStringLiteral("Log_Air_Consumption_Top"), m_trendLineTop);
-    m_log.setValue(
-        QStringLiteral("Location_ID"),
-        foundation::fnLocalInteger(
-            QStringLiteral("SELECT Location_ID FROM tblLocation WHERE Location_Name = :name"),
-            {{QStringLiteral("name"), m_log.value(QStringLiteral("Log_Location"))}}));
+    m_log.setValue(QStringLiteral("Location_ID"), fnDiveLocationId());
     m_log.post();
 
     if (m_log.value(QStringLiteral("Log_Dive_Number")).toInt() != previousDive + 1)
@@ -141,6 +138,21 @@ void TfrmLogEntry::subResumeEditing(const platform::Record &typed, bool insertin
     for (const QString &column : m_log.columnNames())
         if (column != key)
             m_log.setValue(column, typed.value(column));
+}
+
+QStringList TfrmLogEntry::fnPlaceTexts() const
+{
+    return {m_log.value(QStringLiteral("Log_Country")).toString(),
+            m_log.value(QStringLiteral("Log_Region")).toString(),
+            m_log.value(QStringLiteral("Log_Location")).toString()};
+}
+
+qint32 TfrmLogEntry::fnDiveLocationId() const
+{
+    const QStringList texts = fnPlaceTexts();
+    if (m_pickedSite && m_pickedSite->texts == texts)
+        return m_pickedSite->id;
+    return locations::fnLocationIdOf(*m_context.countryList, texts.at(0), texts.at(1), texts.at(2));
 }
 
 int TfrmLogEntry::fnPreviousBottomTime()

@@ -34,8 +34,9 @@ public:
     FilterCondition FilterExpression; // empty for no condition
     bool IsFiltered = false;          // whether the condition is applied
     QString GroupColumn;              // logbook column the grid is grouped by; empty for none
-    // Conditions the dives meet as well, with the expression: the list a chart of the
-    // statistics was counted over. None for the tree and the search panel.
+    // Conditions the dives meet as well, with the expression: the country (and region) of
+    // a region's or site's node of the tree, or the list a chart of the statistics was
+    // counted over. None for the search panel.
     QVector<FilterCondition> Within = {};
 };
 

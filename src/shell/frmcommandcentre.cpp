@@ -277,7 +277,7 @@ void TfrmCommandCentre::est1Click()
 
 void TfrmCommandCentre::FixLocationID1Click()
 {
-    runMaintenance(&subFixLocationIds);
+    runMaintenance([this] { subFixLocationIds(*m_context.countryList); });
 }
 
 void TfrmCommandCentre::cmdLogBookHot()
@@ -296,7 +296,7 @@ void TfrmCommandCentre::synchronise(SynchroniseMode mode)
         m_windows.Synchronise(mode);
 }
 
-void TfrmCommandCentre::runMaintenance(void (*command)())
+void TfrmCommandCentre::runMaintenance(const std::function<void()> &command)
 {
     platform::fnReportingErrors(*m_context.dialogs, command);
 }

@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -74,7 +76,7 @@ private:
     QWidget *buildClientArea();
     void buildMenus();
     void synchronise(SynchroniseMode mode);
-    void runMaintenance(void (*command)());
+    void runMaintenance(const std::function<void()> &command);
     void subShowSynchroniseLink();
 
     foundation::Context &m_context;

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace locations {
+class TCountryList;
+}
+
 namespace shell {
 
 // Repairs offered in debug mode. They write straight to the tables, so no change is
@@ -9,8 +13,9 @@ namespace shell {
 // Copies the name of every region and dive site into its notes.
 void subCopyPlaceNamesToNotes();
 
-// Points every dive, deleted ones included, at the central ID of the dive site whose
-// name it carries, or at 0 when no site has that name.
-void subFixLocationIds();
+// Points every dive, deleted ones included, at the central ID of the dive site that its
+// country, region and site texts name together, or at 0 when they name none; in one
+// transaction.
+void subFixLocationIds(locations::TCountryList &countries);
 
 } // namespace shell

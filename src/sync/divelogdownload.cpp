@@ -7,6 +7,7 @@
 #include "foundation/queries.h"
 #include "locations/addplace.h"
 #include "locations/country.h"
+#include "locations/placematch.h"
 #include "platform/dberror.h"
 #include "remoteprocedures.h"
 
@@ -115,6 +116,7 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
     const int diverSeqIndex = int(written.indexOf(QStringLiteral("Diver_Seq")));
     const int statusIndex = int(written.indexOf(QStringLiteral("Log_Sync_Status")));
     const int stampIndex = int(written.indexOf(QStringLiteral("Change_DateTime")));
+    const int siteIdIndex = int(written.indexOf(QStringLiteral("Location_ID")));
 
     engine::BatchStatement append(
         QStringLiteral("INSERT INTO tblLog (%1) VALUES (%2)")
@@ -152,6 +154,10 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
         values[statusIndex] = 0;
         values[stampIndex] = runTime;
         ++m_view.summary().divesDown;
+        // A dive written without a site ID (on the web, or with a site of the diver's
+        // own) takes the ID of the site its texts name here.
+        if (siteIdIndex >= 0 && values.at(siteIdIndex).toInt() == 0)
+            values[siteIdIndex] = siteIdOf(log);
         if (found == local.cend()) {
             for (int i = 0; i < values.size(); ++i)
                 append.bind(i, values.at(i));
@@ -166,16 +172,23 @@ void TDiveLogStep::takeCentralLogs(const QVector<CentralLog> &logs, double runTi
     }
 }
 
+QString TDiveLogStep::textOf(const CentralLog &log, const char *column)
+{
+    const qsizetype index = columns().down().indexOf(QLatin1String(column));
+    return index < 0 ? QString() : log.values.at(index).toString();
+}
+
+qint32 TDiveLogStep::siteIdOf(const CentralLog &log)
+{
+    return locations::fnLocationIdOf(countries(), textOf(log, "Log_Country"),
+                                     textOf(log, "Log_Region"), textOf(log, "Log_Location"));
+}
+
 void TDiveLogStep::addPlace(const CentralLog &log)
 {
-    const QStringList &down = columns().down();
-    const auto text = [&](const char *column) {
-        const qsizetype index = down.indexOf(QLatin1String(column));
-        return index < 0 ? QString() : log.values.at(index).toString();
-    };
-    const QString country = text("Log_Country");
-    const QString region = country.isEmpty() ? QString() : text("Log_Region");
-    const QString location = region.isEmpty() ? QString() : text("Log_Location");
+    const QString country = textOf(log, "Log_Country");
+    const QString region = country.isEmpty() ? QString() : textOf(log, "Log_Region");
+    const QString location = region.isEmpty() ? QString() : textOf(log, "Log_Location");
     const QString key = country + QChar(0) + region + QChar(0) + location;
     if (country.isEmpty() || m_placesDone.contains(key))
         return;

@@ -64,6 +64,9 @@ private:
     void takeCentralChanges(const QVector<CentralLog> &logs, double runTime);
     void takeCentralLogs(const QVector<CentralLog> &logs, double runTime);
     void addPlace(const CentralLog &log);
+    QString textOf(const CentralLog &log, const char *column);
+    // The central ID of the dive site the log's place texts name here; 0 for none.
+    qint32 siteIdOf(const CentralLog &log);
     // Sends the local additions and changes (all of them, whatever happened centrally,
     // when forced); returns the global identities of the dives whose version lost.
     QStringList sendLocalChanges(bool force);

@@ -1,6 +1,7 @@
 #include "common/testdatabase.h"
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
+#include "locations/catalogue.h"
 #include "logbook/frmlogbook.h"
 #include "logbook/tfilter.h"
 #include "platform/dataset.h"
@@ -86,6 +87,7 @@ void TestErrors::deletingFromALockedLogbookIsToldAndChangesNothing()
     TestDatabase db;
     engine::installRecordRules(*db.data, db.context);
     db.open();
+    locations::subPrepareCatalogue(db.context);
     db.context.logbookFilter = logbook::fnNewSearchFilter();
     QVERIFY(foundation::fnExecSQL(
         QStringLiteral("INSERT INTO tblLog (Diver_Seq, Log_Dive_Number, Log_Date, Log_Sync_Status) "

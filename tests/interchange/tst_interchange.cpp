@@ -176,6 +176,8 @@ private Q_SLOTS:
     void fixtureFields_data();
     void fixtureFields();
     void placesAreRegistered();
+    void divesAreLinkedToTheSiteOfTheirPlace_data();
+    void divesAreLinkedToTheSiteOfTheirPlace();
     void badFilesAreRefused_data();
     void badFilesAreRefused();
     void largeFileIsRefused();
@@ -310,6 +312,52 @@ void TestInterchange::placesAreRegistered()
                       {QStringLiteral("country"), country}}),
                  1);
     QVERIFY(logbook.db.context.logbookChanged);
+}
+
+// The seed holds one Blue Hole in Egypt (Dahab, central ID 16) and one in Malta's region
+// "Malta and Gozo"; the file's second dive is at Malta, Gozo, Blue Hole.
+void TestInterchange::divesAreLinkedToTheSiteOfTheirPlace_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<int>("linked");
+    QTest::addColumn<int>("newRegions");
+    QTest::newRow("no such region in the catalogue") << ""
+                                                     << "" << 0 << 2;
+    QTest::newRow("region in the catalogue") << "Gozo"
+                                             << "Blue Hole" << 700 << 1;
+    QTest::newRow("spelt otherwise") << " GOZO"
+                                     << "blue hole" << 700 << 1;
+}
+
+void TestInterchange::divesAreLinkedToTheSiteOfTheirPlace()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, site);
+    QFETCH(int, linked);
+    QFETCH(int, newRegions);
+    Logbook logbook;
+    if (!region.isEmpty()) {
+        const QVariantMap place{{QStringLiteral("region"), region}, {QStringLiteral("site"), site}};
+        foundation::fnLocalRows(
+            QStringLiteral("INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) "
+                           "SELECT MAX(Region_Seq) + 1, 0, 136, :region FROM tblRegion"),
+            place);
+        foundation::fnLocalRows(
+            QStringLiteral("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name) "
+                           "SELECT MAX(Location_Seq) + 1, 700, :site FROM tblLocation"),
+            place);
+        foundation::fnLocalRows(QStringLiteral(
+            "INSERT INTO tblLocationRegion (Location_Seq, Region_Seq) "
+            "SELECT MAX(Location_Seq), (SELECT MAX(Region_Seq) FROM tblRegion) FROM tblLocation"));
+    }
+    const int regions = count(QStringLiteral("tblRegion"));
+
+    logbook.import(fixtures + QStringLiteral("/two_dives_3_2.uddf"));
+
+    QCOMPARE(liveDives({QStringLiteral("Log_Region"), QStringLiteral("Location_ID")}),
+             (QList<QStringList>{{"Hurghada", "0"}, {"Gozo", QString::number(linked)}}));
+    QCOMPARE(count(QStringLiteral("tblRegion")), regions + newRegions);
 }
 
 void TestInterchange::badFilesAreRefused_data()

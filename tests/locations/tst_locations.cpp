@@ -4,6 +4,7 @@
 #include "locations/catalogue.h"
 #include "locations/country.h"
 #include "locations/locationqueries.h"
+#include "locations/placematch.h"
 #include "locations/widgets/frmselectlocation.h"
 #include "locations/widgets/placetreewidget.h"
 #include "locations/widgets/spiralimagecontrol.h"
@@ -72,6 +73,26 @@ QStringList divingCountries(const TCountryList &countries, qint32 continent)
     return names;
 }
 
+// A region of the country with one dive site of the internet catalogue (central ID `id`).
+void addCataloguedSite(const QString &country, const QString &region, const QString &site,
+                       qint32 id)
+{
+    const QVariantMap place{{"country", country}, {"region", region}, {"site", site}, {"id", id}};
+    foundation::fnLocalRows(
+        "INSERT INTO tblRegion (Region_Seq, Region_ID, Country_ID, Region_Name) "
+        "SELECT MAX(Region_Seq) + 1, 0, (SELECT Country_ID FROM tblCountry "
+        "WHERE Country_Name = :country), :region FROM tblRegion "
+        "WHERE NOT EXISTS (SELECT 1 FROM tblRegion WHERE Region_Name = :region)",
+        place);
+    foundation::fnLocalRows("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name) "
+                            "SELECT MAX(Location_Seq) + 1, :id, :site FROM tblLocation",
+                            place);
+    foundation::fnLocalRows("INSERT INTO tblLocationRegion (Location_Seq, Region_Seq, Location_ID) "
+                            "SELECT MAX(Location_Seq), (SELECT Region_Seq FROM tblRegion WHERE "
+                            "Region_Name = :region), :id FROM tblLocation",
+                            place);
+}
+
 QImage pictureOf(const QTreeWidgetItem *item)
 {
     return item->icon(0).pixmap(QSize(16, 11)).toImage();
@@ -113,6 +134,10 @@ private Q_SLOTS:
     void addingPlacesToEmptyTablesStartsAtOne();
     void addingAPlaceTwiceMakesNothingTwice();
     void addedCountryAppearsInTrees();
+    void findPlaceKeepsToItsCountryAndRegion_data();
+    void findPlaceKeepsToItsCountryAndRegion();
+    void addingAPlaceSpeltOtherwiseFindsIt_data();
+    void addingAPlaceSpeltOtherwiseFindsIt();
     void saveLinksASiteOnceToEachRegion();
     void savingAnExistingPlaceKeepsItsSharing();
     void fillTreeByContinent_data();
@@ -240,6 +265,99 @@ void TestLocations::addingAPlaceTwiceMakesNothingTwice()
     QCOMPARE(count("SELECT COUNT(*) FROM tblLocation"), sites + 1);
     QCOMPARE(first.region->Locations->NameList(),
              (QStringList{"Blue Hole", "Lighthouse Reef", "The Bells", "The Canyon"}));
+}
+
+// The seed holds a Blue Hole in Egypt (Dahab, ID 16) and in Malta (Malta and Gozo, ID 158).
+void TestLocations::findPlaceKeepsToItsCountryAndRegion_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<int>("id");
+    QTest::newRow("Malta") << "Malta"
+                           << "Malta and Gozo"
+                           << "Blue Hole" << 158;
+    QTest::newRow("Egypt") << "Egypt"
+                           << "Dahab"
+                           << "Blue Hole" << 16;
+    QTest::newRow("Palau") << "Palau"
+                           << "Koror"
+                           << "Blue Hole" << 900;
+    QTest::newRow("case and blanks") << "  malta"
+                                     << "MALTA AND GOZO "
+                                     << "blue   hole" << 158;
+    QTest::newRow("exact spelling first") << "Egypt"
+                                          << "Dahab"
+                                          << "blue hole" << 901;
+    QTest::newRow("region of another country") << "Malta"
+                                               << "Dahab"
+                                               << "Blue Hole" << 0;
+    QTest::newRow("site of another region") << "Malta"
+                                            << "Malta and Gozo"
+                                            << "The Canyon" << 0;
+    QTest::newRow("no country") << ""
+                                << "Dahab"
+                                << "Blue Hole" << 0;
+    QTest::newRow("no region") << "Egypt"
+                               << ""
+                               << "Blue Hole" << 0;
+    QTest::newRow("unknown country") << "Atlantis"
+                                     << "Dahab"
+                                     << "Blue Hole" << 0;
+}
+
+void TestLocations::findPlaceKeepsToItsCountryAndRegion()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, region);
+    QFETCH(QString, site);
+    QFETCH(int, id);
+    Catalogue catalogue;
+    addCataloguedSite(QStringLiteral("Palau"), QStringLiteral("Koror"), QStringLiteral("Blue Hole"),
+                      900);
+    addCataloguedSite(QStringLiteral("Egypt"), QStringLiteral("Dahab"), QStringLiteral("blue hole"),
+                      901);
+
+    QCOMPARE(fnLocationIdOf(catalogue.countries(), country, region, site), id);
+    const TPlaceChain found = fnFindPlace(catalogue.countries(), country, region, site);
+    QCOMPARE(bool(found.location), id != 0);
+    if (found.location)
+        QCOMPARE(found.country->Regions->FindBySeq(found.region->Seq), found.region);
+}
+
+void TestLocations::addingAPlaceSpeltOtherwiseFindsIt_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<int>("newRegions");
+    QTest::addColumn<int>("newSites");
+    QTest::newRow("region in other case") << " dahab"
+                                          << "The Canyon" << 0 << 0;
+    QTest::newRow("site in other case and blanks") << "Dahab"
+                                                   << "the  canyon " << 0 << 0;
+    QTest::newRow("blank region") << "   "
+                                  << "" << 0 << 0;
+    QTest::newRow("new site") << "DAHAB"
+                              << "Lighthouse Reef" << 0 << 1;
+}
+
+void TestLocations::addingAPlaceSpeltOtherwiseFindsIt()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, site);
+    QFETCH(int, newRegions);
+    QFETCH(int, newSites);
+    Catalogue catalogue;
+    const int regions = count("SELECT COUNT(*) FROM tblRegion");
+    const int sites = count("SELECT COUNT(*) FROM tblLocation");
+
+    const TPlaceChain added =
+        subAddPlace(catalogue.countries(), QStringLiteral("Egypt"), region, site);
+
+    QCOMPARE(count("SELECT COUNT(*) FROM tblRegion"), regions + newRegions);
+    QCOMPARE(count("SELECT COUNT(*) FROM tblLocation"), sites + newSites);
+    if (!region.trimmed().isEmpty())
+        QCOMPARE(added.region->Name, QStringLiteral("Dahab"));
 }
 
 void TestLocations::addedCountryAppearsInTrees()

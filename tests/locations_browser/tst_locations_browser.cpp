@@ -11,6 +11,7 @@
 #include "locations/placesearch.h"
 #include "locations/placesql.h"
 #include "locations/position.h"
+#include "locations/sitepicture.h"
 #include "locations/widgets/frmaddlocation.h"
 #include "locations/widgets/frmlocation.h"
 #include "locations/widgets/frmlocations.h"
@@ -177,8 +178,8 @@ private Q_SLOTS:
     void operatorCardLinks();
     void positionForms_data();
     void positionForms();
-    void typingOutsideTheFormsIsRefused_data();
-    void typingOutsideTheFormsIsRefused();
+    void positionFieldsShowWhatIsWrong_data();
+    void positionFieldsShowWhatIsWrong();
     void difficulty_data();
     void difficulty();
     void searchListsEveryPlaceOfTheName_data();
@@ -516,7 +517,11 @@ void TestLocationsBrowser::positionForms_data()
     QTest::newRow("pole") << "90°00'00\"N" << true << false;
     QTest::newRow("91 degrees") << "91°00'00\"N" << false << false;
     QTest::newRow("one-digit latitude") << "5°10'00\"S" << true << false;
-    QTest::newRow("180 longitude") << "180°00'00\"E" << false << false;
+    QTest::newRow("180 longitude") << "180°00'00\"E" << false << true;
+    QTest::newRow("past 180") << "180°00'00.01\"W" << false << false;
+    QTest::newRow("past the pole") << "90°00'01\"S" << false << false;
+    QTest::newRow("one-digit longitude") << "5°00'00\"E" << false << true;
+    QTest::newRow("lower-case hemisphere") << "10°00'00\"n" << false << false;
     QTest::newRow("179 longitude") << "179°59'59.9\"W" << false << true;
     QTest::newRow("two-digit longitude") << "45°00'00\"E" << false << true;
     QTest::newRow("minutes 60") << "10°60'00\"N" << false << false;
@@ -531,32 +536,114 @@ void TestLocationsBrowser::positionForms()
     QFETCH(QString, text);
     QFETCH(bool, latitude);
     QFETCH(bool, longitude);
-    QCOMPARE(fnIsLatitude(text), latitude);
-    QCOMPARE(fnIsLongitude(text), longitude);
+    QCOMPARE(fnPositionProblem(text, PositionAxis::Latitude).isEmpty(), latitude);
+    QCOMPARE(fnPositionProblem(text, PositionAxis::Longitude).isEmpty(), longitude);
 }
 
-void TestLocationsBrowser::typingOutsideTheFormsIsRefused_data()
+// Every key stays, the signs no keyboard has are made of d, * and two apostrophes, the note
+// beside the field says what is wrong, and a save with a wrong position stores nothing.
+void TestLocationsBrowser::positionFieldsShowWhatIsWrong_data()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("state");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("degrees begun") << "32" << int(QValidator::Intermediate) << "32";
-    QTest::newRow("d for degrees") << "32d0" << int(QValidator::Intermediate) << "32°0";
-    QTest::newRow("two apostrophes")
-        << "32°03'34''S" << int(QValidator::Acceptable) << "32°03'34\"S";
-    QTest::newRow("letter") << "3x" << int(QValidator::Invalid) << "3x";
-    QTest::newRow("91") << "91" << int(QValidator::Invalid) << "91";
+    QTest::addColumn<QString>("latitudeKeys");
+    QTest::addColumn<QString>("longitudeKeys");
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("latitudeProblem");
+    QTest::addColumn<QString>("longitudeProblem");
+    const QString latitudeForm = QStringLiteral(
+        "Type the latitude as degrees°minutes'seconds\" and N or S, for example 32°03'34.11\"S.");
+    QTest::newRow("91 degrees") << "91d00'00''N"
+                                << ""
+                                << "91°00'00\"N"
+                                << ""
+                                << "A latitude is at most 90°."
+                                << "";
+    QTest::newRow("pole") << "90*00'00''S"
+                          << ""
+                          << "90°00'00\"S"
+                          << ""
+                          << ""
+                          << "";
+    QTest::newRow("180 longitude") << ""
+                                   << "180d00'00''E"
+                                   << ""
+                                   << "180°00'00\"E"
+                                   << ""
+                                   << "";
+    QTest::newRow("181 longitude") << ""
+                                   << "181d00'00''W"
+                                   << ""
+                                   << "181°00'00\"W"
+                                   << ""
+                                   << "A longitude is at most 180°.";
+    QTest::newRow("minutes 60") << "10d60'00''N"
+                                << ""
+                                << "10°60'00\"N"
+                                << ""
+                                << "Minutes must be under 60."
+                                << "";
+    QTest::newRow("seconds 60") << "10d00'60''N"
+                                << ""
+                                << "10°00'60\"N"
+                                << ""
+                                << "Seconds must be under 60."
+                                << "";
+    QTest::newRow("half typed") << "32d03'"
+                                << ""
+                                << "32°03'"
+                                << "" << latitudeForm << "";
+    QTest::newRow("hemisphere of a longitude") << "32d03'34.11''E"
+                                               << ""
+                                               << "32°03'34.11\"E"
+                                               << "" << latitudeForm << "";
 }
 
-void TestLocationsBrowser::typingOutsideTheFormsIsRefused()
+void TestLocationsBrowser::positionFieldsShowWhatIsWrong()
 {
-    QFETCH(QString, typed);
-    QFETCH(int, state);
-    QFETCH(QString, shown);
-    TPositionValidator validator(fnLatitudePattern());
-    int pos = int(typed.size());
-    QCOMPARE(int(validator.validate(typed, pos)), state);
-    QCOMPARE(typed, shown);
+    QFETCH(QString, latitudeKeys);
+    QFETCH(QString, longitudeKeys);
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, latitudeProblem);
+    QFETCH(QString, longitudeProblem);
+    Catalogue catalogue;
+    // Private: a save asks nothing.
+    exec(QStringLiteral("UPDATE tblLocation SET Location_Latitude = '', Location_Longitude = '', "
+                        "Location_Private = 1 "
+                        "WHERE Location_Seq = 1"));
+    QTreeWidget widget;
+    QtPlaceTree tree(&widget, catalogue.data().imgFlags);
+    TBrowserTree browser{tree, nullptr};
+    TfrmLocation editor(catalogue.db.context, browser);
+    editor.subOpen(QStringLiteral("Egypt"), QStringLiteral("Ras Mohammed"), 1);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const auto stored = [] {
+        return foundation::fnLocalText(
+            QStringLiteral("SELECT Location_Latitude || '|' || Location_Longitude FROM tblLocation "
+                           "WHERE Location_Seq = 1"));
+    };
+    const QString before = stored();
+    QTest::keyClicks(editor.txtLocation_Latitude, latitudeKeys);
+    QTest::keyClicks(editor.txtLocation_Longitude, longitudeKeys);
+    editor.pgLocation->setCurrentIndex(0);
+
+    QCOMPARE(editor.txtLocation_Latitude->text(), latitude);
+    QCOMPARE(editor.txtLocation_Longitude->text(), longitude);
+    QCOMPARE(editor.lblLatitudeProblem->text(), latitudeProblem);
+    QCOMPARE(editor.lblLatitudeProblem->isHidden(), latitudeProblem.isEmpty());
+    QCOMPARE(editor.lblLongitudeProblem->text(), longitudeProblem);
+    QCOMPARE(editor.lblLongitudeProblem->isHidden(), longitudeProblem.isEmpty());
+    editor.cmdSaveClick();
+    QCOMPARE(catalogue.db.dialogs.texts(), QStringList());
+    if (latitudeProblem.isEmpty() && longitudeProblem.isEmpty()) {
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(), latitude + QLatin1Char('|') + longitude);
+    } else {
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.pgLocation->currentWidget(), editor.tsDetails);
+        QCOMPARE(stored(), before);
+    }
 }
 
 void TestLocationsBrowser::difficulty_data()
@@ -1198,29 +1285,41 @@ void TestLocationsBrowser::editorDifficulty()
     QVERIFY(!editor.changed());
 }
 
+// Pictures of any size a camera makes are read scaled down and stored as wide as the photo
+// control (560 pixels), at most maxStoredHeight high; one that cannot be read leaves the
+// stored picture as it was.
 void TestLocationsBrowser::editorPictures_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QSize>("stored");
     QTest::addColumn<QString>("message");
-    QImage wide(1000, 500, QImage::Format_RGB32);
-    wide.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    wide.save(&buffer, "PNG");
-    QTest::newRow("png 1000 x 500") << png << true << "";
-    QTest::newRow("not a picture") << QByteArray("just some text\n") << false
+    const auto png = [](QSize size) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
+    };
+    QTest::newRow("png 1000 x 500") << png({1000, 500}) << QSize(560, 280) << "";
+    QTest::newRow("camera of 50 megapixels")
+        << jpegClaiming(QSize(8688, 5792)) << QSize(560, 373) << "";
+    QTest::newRow("20000 x 20000") << jpegClaiming(QSize(20000, 20000)) << QSize(560, 560) << "";
+    QTest::newRow("1 x 10000") << png({1, 10000}) << QSize(1, maxStoredHeight) << "";
+    QTest::newRow("10000 x 1") << png({10000, 1}) << QSize(560, 1) << "";
+    QTest::newRow("not a picture") << QByteArray("just some text\n") << QSize()
                                    << "The file picture.img is not a JPEG or PNG picture.";
-    QTest::newRow("huge") << jpegClaiming(QSize(20000, 20000)) << false
-                          << "The picture picture.img is too large (20000 x 20000 pixels). "
-                             "Please choose a picture of at most 10000 x 10000 pixels.";
+    QTest::newRow("corrupt png") << QByteArray("\x89PNG\r\n\x1a\n garbled", 17) << QSize()
+                                 << "The picture picture.img could not be read.";
+    QTest::newRow("beyond any camera") << jpegClaiming(QSize(65000, 65000)) << QSize()
+                                       << "The picture picture.img could not be read.";
 }
 
 void TestLocationsBrowser::editorPictures()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, accepted);
+    QFETCH(QSize, stored);
     QFETCH(QString, message);
     Catalogue catalogue;
     QTemporaryDir folder;
@@ -1229,26 +1328,32 @@ void TestLocationsBrowser::editorPictures()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(file);
     out.close();
+    const QByteArray before("stored before");
+    exec(QStringLiteral("UPDATE tblLocation SET Location_Picture = :before, Location_Map = :before "
+                        "WHERE Location_Seq = 1"),
+         {{QStringLiteral("before"), before}});
     QTreeWidget widget;
     QtPlaceTree tree(&widget, catalogue.data().imgFlags);
     TBrowserTree browser{tree, nullptr};
     TfrmLocation editor(catalogue.db.context, browser);
     editor.subOpen(QStringLiteral("Egypt"), QStringLiteral("Ras Mohammed"), 1);
-    QCOMPARE(editor.subSetPicture(path, false), accepted);
-    QCOMPARE(editor.subSetPicture(path, true), accepted);
+    QCOMPARE(editor.imgLocation_Picture->width(), 560);
     platform::DataSet &site = *catalogue.data().qryLocation;
-    if (!accepted) {
-        QCOMPARE(catalogue.db.dialogs.texts(), QStringList({message, message}));
-        QVERIFY(site.value(QStringLiteral("Location_Picture")).toByteArray().isEmpty());
+    QCOMPARE(editor.subSetPicture(path, false), stored.isValid());
+    QCOMPARE(editor.subSetPicture(path, true), stored.isValid());
+    const QByteArray photo = site.value(QStringLiteral("Location_Picture")).toByteArray();
+    const QByteArray map = site.value(QStringLiteral("Location_Map")).toByteArray();
+    if (!stored.isValid()) {
+        const QString told = message + QStringLiteral("\nThe dive site keeps the picture it has.");
+        QCOMPARE(catalogue.db.dialogs.texts(), QStringList({told, told}));
+        QCOMPARE(photo, before);
+        QCOMPARE(map, before);
         QVERIFY(!editor.changed());
         return;
     }
-    const int width = editor.imgLocation_Picture->width();
-    const QImage photo =
-        QImage::fromData(site.value(QStringLiteral("Location_Picture")).toByteArray());
-    QCOMPARE(photo.size(), QSize(width, qRound(width / 2.0)));
-    QCOMPARE(QImage::fromData(site.value(QStringLiteral("Location_Map")).toByteArray()).size(),
-             photo.size());
+    QCOMPARE(catalogue.db.dialogs.texts(), QStringList());
+    QCOMPARE(QImage::fromData(photo).size(), stored);
+    QCOMPARE(QImage::fromData(map).size(), stored);
     QVERIFY(editor.changed()); // the map is a shared detail, the photo is not
 }
 
@@ -1257,29 +1362,19 @@ void TestLocationsBrowser::editorValidation_data()
     QTest::addColumn<QString>("country");
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown country") << "Atlantis"
                                      << "Reef"
                                      << "Wall"
-                                     << ""
                                      << "Please select location Country.";
     QTest::newRow("no region") << "Egypt"
                                << ""
                                << "Wall"
-                               << ""
                                << "Please select location Region.";
     QTest::newRow("no name") << "Egypt"
                              << "Reef"
                              << ""
-                             << ""
                              << "Please select location Name.";
-    QTest::newRow("half a position")
-        << "Egypt"
-        << "Reef"
-        << "Wall"
-        << "32°03'"
-        << "Please enter the latitude as in the example (eg: 32°03'34.11\"S), or leave it empty.";
 }
 
 void TestLocationsBrowser::editorValidation()
@@ -1287,7 +1382,6 @@ void TestLocationsBrowser::editorValidation()
     QFETCH(QString, country);
     QFETCH(QString, region);
     QFETCH(QString, name);
-    QFETCH(QString, latitude);
     QFETCH(QString, message);
     Catalogue catalogue;
     QTreeWidget widget;
@@ -1296,7 +1390,6 @@ void TestLocationsBrowser::editorValidation()
     TfrmLocation editor(catalogue.db.context, browser);
     editor.subOpen(country, region, 0);
     QTest::keyClicks(editor.txtLocation_Name, name);
-    editor.txtLocation_Latitude->setText(latitude);
     const int sites = count(QStringLiteral("SELECT COUNT(*) FROM tblLocation"));
     editor.cmdSaveClick();
     QCOMPARE(catalogue.db.dialogs.texts(), QStringList{message});

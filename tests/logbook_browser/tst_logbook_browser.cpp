@@ -3,6 +3,7 @@
 
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
+#include "locations/catalogue.h"
 #include "logbook/frmlogbook.h"
 #include "logbook/frmreport.h"
 #include "logbook/tfilter.h"
@@ -49,6 +50,7 @@ public:
     {
         engine::installRecordRules(*db.data, db.context);
         db.open();
+        locations::subPrepareCatalogue(db.context);
         db.context.logbookFilter = logbook::fnNewSearchFilter();
     }
     ~Logbook()
@@ -236,6 +238,8 @@ private Q_SLOTS:
     void gridColumnsFitTheWindow();
     void regionInTwoCountries_data();
     void regionInTwoCountries();
+    void siteNodesKeepToTheirPlace_data();
+    void siteNodesKeepToTheirPlace();
     void unknownCountry();
     void buddyWithApostrophe_data();
     void buddyWithApostrophe();
@@ -430,12 +434,65 @@ void TestLogbookBrowser::regionInTwoCountries()
                              QStringLiteral("Coral Coast")};
     select(window, region);
 
-    QCOMPARE(gridDives(window), (QList<int>{2, 1}));
-    QCOMPARE(gridGroups(window), (QStringList{QStringLiteral("Dive Site: Coral Garden (1)"),
-                                              QStringLiteral("Dive Site: Turtle Rock (1)")}));
-    const QString ownSite = country == QLatin1String("Egypt") ? QStringLiteral("Coral Garden")
-                                                              : QStringLiteral("Turtle Rock");
+    const bool egypt = country == QLatin1String("Egypt");
+    QCOMPARE(gridDives(window), QList<int>{egypt ? 2 : 1});
+    const QString ownSite = egypt ? QStringLiteral("Coral Garden") : QStringLiteral("Turtle Rock");
+    QCOMPARE(gridGroups(window), QStringList{QStringLiteral("Dive Site: %1 (1)").arg(ownSite)});
     QCOMPARE(captionsUnder(window, region), QStringList{ownSite});
+}
+
+// The seed holds a Blue Hole in Egypt (Dahab) and one in Malta (Malta and Gozo); the test
+// adds one in Palau. A site node lists the dives of its own country and region only, and a
+// region lists only the sites its dives were at.
+void TestLogbookBrowser::siteNodesKeepToTheirPlace_data()
+{
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QList<int>>("dives");
+    QTest::addColumn<QStringList>("sites");
+    const QString malta = QStringLiteral("Malta");
+    const QString gozo = QStringLiteral("Malta and Gozo");
+    const QString egypt = QStringLiteral("Egypt");
+    const QString dahab = QStringLiteral("Dahab");
+    const QString blueHole = QStringLiteral("Blue Hole");
+    QTest::newRow("Malta's Blue Hole")
+        << QStringList{malta, gozo, blueHole} << QList<int>{1} << QStringList{};
+    QTest::newRow("Dahab's Blue Hole")
+        << QStringList{egypt, dahab, blueHole} << QList<int>{2} << QStringList{};
+    QTest::newRow("Palau's Blue Hole")
+        << QStringList{QStringLiteral("Palau"), QStringLiteral("Koror"), blueHole} << QList<int>{3}
+        << QStringList{};
+    QTest::newRow("Malta's region")
+        << QStringList{malta, gozo} << QList<int>{1, 4} << QStringList{blueHole};
+    QTest::newRow("Dahab's sites")
+        << QStringList{egypt, dahab} << QList<int>{2} << QStringList{blueHole};
+}
+
+void TestLogbookBrowser::siteNodesKeepToTheirPlace()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QList<int>, dives);
+    QFETCH(QStringList, sites);
+    Logbook logbook;
+    logbook.addRegion(QStringLiteral("Palau"), QStringLiteral("Koror"),
+                      {QStringLiteral("Blue Hole")});
+    const QString blueHole = QStringLiteral("Blue Hole");
+    logbook.add({1, QStringLiteral("Malta"), QStringLiteral("Malta and Gozo"), blueHole, {}});
+    logbook.add({2, QStringLiteral("Egypt"), QStringLiteral("Dahab"), blueHole, {}});
+    logbook.add({3, QStringLiteral("Palau"), QStringLiteral("Koror"), blueHole, {}});
+    // A site of Dahab named under Malta's region: no site of that region.
+    logbook.add({4,
+                 QStringLiteral("Malta"),
+                 QStringLiteral("Malta and Gozo"),
+                 QStringLiteral("The Canyon"),
+                 {}});
+    TfrmLogbook &window = logbook.show();
+
+    const QStringList node =
+        QStringList{QStringLiteral("All Logs"), QStringLiteral("Country")} + path;
+    select(window, node);
+    QCOMPARE(gridDives(window), dives);
+    if (path.size() == 2)
+        QCOMPARE(captionsUnder(window, node), sites);
 }
 
 void TestLogbookBrowser::unknownCountry()

@@ -9,6 +9,9 @@
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
 #include "locations/catalogue.h"
+#include "locations/location.h"
+#include "locations/widgets/frmselectlocation.h"
+#include "locations/widgets/placetreewidget.h"
 #include "logbook/editlogentry.h"
 #include "logbook/frmlogentry.h"
 #include "logbook/frmreport.h"
@@ -37,6 +40,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -171,6 +176,47 @@ struct OpenEditor
     bool active = false;
 };
 
+QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    return nullptr;
+}
+
+// Chooses in the picker the dive site with this central ID of the country and region.
+void chooseSite(locations::TfrmSelectLocation &picker, const QString &country,
+                const QString &region, int id)
+{
+    QTreeWidget *tree = picker.tvLocations;
+    QTreeWidgetItem *countryNode = childNamed(tree->invisibleRootItem(), country);
+    QVERIFY(countryNode);
+    tree->setCurrentItem(countryNode); // loads its regions
+    QTreeWidgetItem *regionNode = childNamed(countryNode, region);
+    QVERIFY(regionNode);
+    tree->setCurrentItem(regionNode); // loads its sites
+    for (int i = 0; i < regionNode->childCount(); ++i)
+        if (locations::fnPlaceNode(regionNode->child(i))->location()->ID == id) {
+            tree->setCurrentItem(regionNode->child(i));
+            picker.cmdSelect->click();
+            return;
+        }
+    QFAIL("The site is not in the picker");
+}
+
+// A second dive site of one name in Malta's region, as an old catalogue may hold.
+void addBlueHoleNamesake(int id)
+{
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("INSERT INTO tblLocation (Location_Seq, Location_ID, Location_Name) "
+                       "SELECT MAX(Location_Seq) + 1, :id, 'Blue Hole' FROM tblLocation"),
+        {{QStringLiteral("id"), id}}));
+    QVERIFY(foundation::fnExecSQL(
+        QStringLiteral("INSERT INTO tblLocationRegion (Location_Seq, Region_Seq) SELECT "
+                       "MAX(Location_Seq), (SELECT Region_Seq FROM tblRegion WHERE Region_Name = "
+                       "'Malta and Gozo') FROM tblLocation")));
+}
+
 const QString buddy = QStringLiteral("Zoë \"Reef\" O'Neil 🐠");
 const QString observations =
     QStringLiteral("Manta at 12 m — visibility 30 m.\nNext time: bring the \"big\" torch 🔦");
@@ -201,6 +247,10 @@ private Q_SLOTS:
     void liveFiguresFollowTheEditors();
     void editorsHoldTheirColumnWidth_data();
     void editorsHoldTheirColumnWidth();
+    void diveIsLinkedToTheSiteChosen_data();
+    void diveIsLinkedToTheSiteChosen();
+    void diveIsLinkedToTheSiteItsTextsName_data();
+    void diveIsLinkedToTheSiteItsTextsName();
     void unknownRegionIsRegisteredOnce();
     void unknownCountryIsClearedAndNotRegistered();
     void openingShowsStoredPictures();
@@ -644,6 +694,112 @@ void TestLogbookEditor::editorsHoldTheirColumnWidth()
     // Accented letters of the same width: each counts once.
     typeInto(target, QString(width + 5, QChar(0xe9)));
     QCOMPARE(book.log().value(column).toString(), QString(width, QChar(0xe9)));
+}
+
+// The seed holds a Blue Hole in Egypt (Dahab, central ID 16, entered first) and one in
+// Malta (Malta and Gozo, ID 158); the test adds a namesake of the Maltese one beside it.
+void TestLogbookEditor::diveIsLinkedToTheSiteChosen_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("typedAfter");
+    QTest::addColumn<int>("linked");
+    QTest::newRow("Malta") << "Malta"
+                           << "Malta and Gozo" << 158 << "" << 158;
+    QTest::newRow("Egypt") << "Egypt"
+                           << "Dahab" << 16 << "" << 16;
+    QTest::newRow("namesake in one region") << "Malta"
+                                            << "Malta and Gozo" << 990 << "" << 990;
+    QTest::newRow("another site typed after") << "Malta"
+                                              << "Malta and Gozo" << 158 << "Xlendi Reef" << 0;
+}
+
+void TestLogbookEditor::diveIsLinkedToTheSiteChosen()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, region);
+    QFETCH(int, chosen);
+    QFETCH(QString, typedAfter);
+    QFETCH(int, linked);
+    Logbook book;
+    addBlueHoleNamesake(990);
+    OpenEditor open(book.db.context, 0);
+    QVERIFY(open.active);
+    TfrmLogEntry &editor = open.window;
+    typeInto(editor.txtLog_Date, QStringLiteral("12/3/2021"));
+    whenShown(
+        [] {
+            return qobject_cast<locations::TfrmSelectLocation *>(QApplication::activeModalWidget());
+        },
+        [&](QWidget &window) {
+            auto &picker = static_cast<locations::TfrmSelectLocation &>(window);
+            chooseSite(picker, country, region, chosen);
+            if (picker.isVisible())
+                picker.reject();
+        });
+    QTest::mouseClick(editor.cmdSelectPlace[2], Qt::LeftButton);
+    QCOMPARE(book.log().value(QStringLiteral("Log_Location")).toString(),
+             QStringLiteral("Blue Hole"));
+    // The editor comes to the front again, for its editors to see the focus move.
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    if (!typedAfter.isEmpty())
+        typeInto(editor.cboLog_Location, typedAfter);
+    editor.cmdSaveClick();
+
+    QCOMPARE(book.db.dialogs.texts(), QStringList());
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    const int saved = scalar(QStringLiteral("SELECT MAX(Log_Seq) FROM tblLog")).toInt();
+    QCOMPARE(columnOf(saved, QStringLiteral("Log_Country")).toString(), country);
+    QCOMPARE(columnOf(saved, QStringLiteral("Location_ID")).toInt(), linked);
+}
+
+void TestLogbookEditor::diveIsLinkedToTheSiteItsTextsName_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<int>("linked");
+    QTest::newRow("Malta") << "Malta"
+                           << "Malta and Gozo"
+                           << "Blue Hole" << 158;
+    QTest::newRow("Egypt") << "Egypt"
+                           << "Dahab"
+                           << "Blue Hole" << 16;
+    QTest::newRow("other case and blanks") << "Malta"
+                                           << "malta and gozo"
+                                           << "blue  hole" << 158;
+    QTest::newRow("site of another region") << "Malta"
+                                            << "Malta and Gozo"
+                                            << "The Canyon" << 0;
+}
+
+void TestLogbookEditor::diveIsLinkedToTheSiteItsTextsName()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, region);
+    QFETCH(QString, site);
+    QFETCH(int, linked);
+    Logbook book;
+    const int regions = scalar(QStringLiteral("SELECT COUNT(*) FROM tblRegion")).toInt();
+    OpenEditor open(book.db.context, 0);
+    QVERIFY(open.active);
+    TfrmLogEntry &editor = open.window;
+    typeInto(editor.txtLog_Date, QStringLiteral("12/3/2021"));
+    // Set as the picker sets them: the look-up lists would complete typed names to the
+    // catalogue's spelling.
+    book.log().setValue(QStringLiteral("Log_Country"), country);
+    book.log().setValue(QStringLiteral("Log_Region"), region);
+    book.log().setValue(QStringLiteral("Log_Location"), site);
+    editor.cmdSaveClick();
+
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    const int saved = scalar(QStringLiteral("SELECT MAX(Log_Seq) FROM tblLog")).toInt();
+    QCOMPARE(columnOf(saved, QStringLiteral("Log_Region")).toString(), region);
+    QCOMPARE(columnOf(saved, QStringLiteral("Log_Location")).toString(), site);
+    QCOMPARE(columnOf(saved, QStringLiteral("Location_ID")).toInt(), linked);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tblRegion")).toInt(), regions);
 }
 
 void TestLogbookEditor::unknownRegionIsRegisteredOnce()

@@ -621,6 +621,7 @@ void TestScreenshots::logbookBrowser()
     addDives(db);
     db.context.lastTenDives = std::make_shared<engine::TLastTenDives>();
     engine::subRecalculateLogbook(0);
+    locations::subPrepareCatalogue(db.context);
     LogbookWindows windows;
     logbook::ShowLogbook(db.context);
     logbook::TfrmLogbook &window = *logbook::frmLogbook();
@@ -1067,13 +1068,16 @@ void TestScreenshots::locationEditor_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("seq");
     QTest::addColumn<QString>("name");
-    QTest::newRow("new site") << 0 << 0 << QStringLiteral("location-new");
-    QTest::newRow("information") << 0 << 1 << QStringLiteral("location-information");
-    QTest::newRow("diving") << 1 << 1 << QStringLiteral("location-diving");
-    QTest::newRow("details") << 2 << 1 << QStringLiteral("location-details");
-    QTest::newRow("map") << 3 << 1 << QStringLiteral("location-map");
-    QTest::newRow("photo") << 4 << 1 << QStringLiteral("location-photo");
-    QTest::newRow("sharing") << 5 << 1 << QStringLiteral("location-sharing");
+    QTest::addColumn<QString>("latitudeKeys");
+    QTest::newRow("new site") << 0 << 0 << QStringLiteral("location-new") << "";
+    QTest::newRow("information") << 0 << 1 << QStringLiteral("location-information") << "";
+    QTest::newRow("diving") << 1 << 1 << QStringLiteral("location-diving") << "";
+    QTest::newRow("details") << 2 << 1 << QStringLiteral("location-details") << "";
+    QTest::newRow("wrong position")
+        << 2 << 1 << QStringLiteral("location-position-error") << "91d00'00''N";
+    QTest::newRow("map") << 3 << 1 << QStringLiteral("location-map") << "";
+    QTest::newRow("photo") << 4 << 1 << QStringLiteral("location-photo") << "";
+    QTest::newRow("sharing") << 5 << 1 << QStringLiteral("location-sharing") << "";
 }
 
 void TestScreenshots::locationEditor()
@@ -1081,6 +1085,7 @@ void TestScreenshots::locationEditor()
     QFETCH(int, page);
     QFETCH(int, seq);
     QFETCH(QString, name);
+    QFETCH(QString, latitudeKeys);
     TestDatabase db;
     prepareLogbook(db);
     locations::subPrepareCatalogue(db.context);
@@ -1111,6 +1116,11 @@ void TestScreenshots::locationEditor()
         QVERIFY(editor.subSetPicture(path, page == 3));
     }
     editor.pgLocation->setCurrentIndex(page);
+    if (!latitudeKeys.isEmpty()) {
+        editor.txtLocation_Latitude->selectAll();
+        QTest::keyClicks(editor.txtLocation_Latitude, latitudeKeys);
+        QVERIFY(editor.lblLatitudeProblem->isVisible());
+    }
     saveScreenshot(editor, name);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
+#include "locations/catalogue.h"
 #include "platform/dataset.h"
 #include "platform/daytime.h"
 #include "platform_widgets/hotimagebutton.h"
@@ -651,8 +652,10 @@ void TestShell::maintenanceWritesWithoutChangeTracking()
     for (const char *table : {"tblLog", "tblLocationRegion", "tblLocation", "tblRegion"})
         execLocal(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     const double stamp = 40000.5;
-    execLocal(QStringLiteral("INSERT INTO tblRegion (Region_Seq, Region_Name, Region_Notes, "
-                             "Change_DateTime) VALUES (900, 'Bay of O''Neil', 'old', %1)")
+    // Malta is country 136, Egypt 66.
+    execLocal(QStringLiteral("INSERT INTO tblRegion (Region_Seq, Country_ID, Region_Name, "
+                             "Region_Notes, Change_DateTime) VALUES (900, 136, 'Bay of O''Neil', "
+                             "'old', %1), (905, 66, 'Other Bay', 'old', %1)")
                   .arg(stamp));
     execLocal(
         QStringLiteral(
@@ -660,13 +663,20 @@ void TestShell::maintenanceWritesWithoutChangeTracking()
             "VALUES (901, 77, 'Blue Hole', %1), (902, 0, 'Reef & Wall', %1), "
             "(903, 88, 'Twin', %1), (904, 99, 'Twin', %1)")
             .arg(stamp));
-    execLocal(QStringLiteral(
-                  "INSERT INTO tblLog (Log_Seq, Diver_Seq, Log_Date, Log_Location, Location_ID, "
-                  "Log_Sync_Status, Change_DateTime) VALUES "
-                  "(1, 1, 40000, 'Blue Hole', 5, 0, %1), (2, 1, 40001, 'Unknown Rock', 5, 2, %1), "
-                  "(3, 1, 40002, 'Blue Hole', 0, 3, %1), (4, 1, 40003, 'Twin', 0, 0, %1), "
-                  "(5, 1, 40004, 'Reef & Wall', 6, 1, %1)")
-                  .arg(stamp));
+    execLocal(QStringLiteral("INSERT INTO tblLocationRegion (Location_Seq, Region_Seq) VALUES "
+                             "(901, 900), (902, 900), (903, 900), (904, 905)"));
+    execLocal(
+        QStringLiteral("INSERT INTO tblLog (Log_Seq, Diver_Seq, Log_Date, Log_Country, Log_Region, "
+                       "Log_Location, Location_ID, Log_Sync_Status, Change_DateTime) VALUES "
+                       "(1, 1, 40000, 'Malta', 'Bay of O''Neil', 'Blue Hole', 5, 0, %1), "
+                       "(2, 1, 40001, 'Malta', 'Bay of O''Neil', 'Unknown Rock', 5, 2, %1), "
+                       "(3, 1, 40002, 'Malta', 'Bay of O''Neil', 'Blue Hole', 0, 3, %1), "
+                       "(4, 1, 40003, 'Egypt', 'Other Bay', 'Twin', 0, 0, %1), "
+                       "(5, 1, 40004, 'Malta', 'Bay of O''Neil', 'Reef & Wall', 6, 1, %1), "
+                       "(6, 1, 40005, 'Egypt', 'Bay of O''Neil', 'Blue Hole', 77, 0, %1), "
+                       "(7, 1, 40006, 'malta', 'bay of o''neil ', 'TWIN', 0, 0, %1)")
+            .arg(stamp));
+    locations::subPrepareCatalogue(shell.db.context);
 
     shell.item(QStringLiteral("BRAXO"), QStringLiteral("Populate location notes with names"))
         ->trigger();
@@ -680,13 +690,14 @@ void TestShell::maintenanceWritesWithoutChangeTracking()
                                        "(SELECT Location_Notes FROM tblLocation WHERE "
                                        "Location_Seq >= 901 ORDER BY Location_Seq)")),
              QVariant(QStringLiteral("Blue Hole|Reef & Wall|Twin|Twin")));
-    // Deleted dives are fixed too; of two sites with one name the first entered wins.
+    // Deleted dives are fixed too; a site is found by its country and region with it, in
+    // any letter case.
     QCOMPARE(localValue(QStringLiteral("SELECT group_concat(Location_ID, ',') FROM "
                                        "(SELECT Location_ID FROM tblLog ORDER BY Log_Seq)")),
-             QVariant(QStringLiteral("77,0,77,88,0")));
+             QVariant(QStringLiteral("77,0,77,99,0,0,88")));
     QCOMPARE(localValue(QStringLiteral("SELECT group_concat(Log_Sync_Status, ',') FROM "
                                        "(SELECT Log_Sync_Status FROM tblLog ORDER BY Log_Seq)")),
-             QVariant(QStringLiteral("0,2,3,0,1")));
+             QVariant(QStringLiteral("0,2,3,0,1,0,0")));
     const QString unchangedStamps = QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM tblLog WHERE Change_DateTime <> %1) + "
         "(SELECT COUNT(*) FROM tblLocation WHERE Location_Seq >= 901 AND Change_DateTime <> %1) + "

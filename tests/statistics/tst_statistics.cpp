@@ -3,6 +3,7 @@
 
 #include "engine/recordrules.h"
 #include "foundation/queries.h"
+#include "locations/catalogue.h"
 #include "logbook/frmlogbook.h"
 #include "logbook/frmreport.h"
 #include "logbook/tfilter.h"
@@ -57,6 +58,7 @@ public:
     {
         engine::installRecordRules(*db.data, db.context);
         db.open();
+        locations::subPrepareCatalogue(db.context);
         db.context.logbookFilter = logbook::fnNewSearchFilter();
     }
     ~Logbook()

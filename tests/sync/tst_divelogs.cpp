@@ -24,6 +24,7 @@ private Q_SLOTS:
     void conflicts();
     void timeInArrivesAsTimeOfDay();
     void placesNamedByCentralLogs();
+    void centralLogsAreLinkedToTheSiteTheyName();
     void renumberedLogsGoUpInTheSameRun();
     void rebuildKeepsEveryDivesIdentity();
     void recoverMakesTheLogbookTheCentralOne();
@@ -425,6 +426,51 @@ void TestDiveLogs::placesNamedByCentralLogs()
                                   "'Egypt'"))
                  .toInt(),
              1);
+}
+
+// The seed holds a Blue Hole in Egypt (Dahab, central ID 16) and one in Malta (Malta and
+// Gozo, ID 158). A log written without a site ID takes the ID of the site its texts name
+// here; one that came with an ID keeps it.
+void TestDiveLogs::centralLogsAreLinkedToTheSiteTheyName()
+{
+    TestDatabase db;
+    TestCentral server;
+    REQUIRE_CENTRAL(server);
+    synchronisedLogbook(db, server, {});
+    const struct
+    {
+        const char *tag;
+        const char *country;
+        const char *region;
+        const char *site;
+        int centralId;
+        int linked;
+    } logs[] = {{"Malta", "Malta", "Malta and Gozo", "Blue Hole", 0, 158},
+                {"Egypt", "Egypt", "Dahab", "Blue Hole", 0, 16},
+                {"other case", "malta", "MALTA AND GOZO", "blue hole", 0, 158},
+                {"region of another country", "Malta", "Dahab", "Blue Hole", 0, 0},
+                {"chosen elsewhere", "Malta", "Malta and Gozo", "Blue Hole", 4242, 4242}};
+    double date = day1;
+    for (const auto &log : logs) {
+        const QString tag = QLatin1String(log.tag);
+        addCentralDive(server, tag, date++, QStringLiteral("1899-12-30T08:00:00"),
+                       QLatin1String(log.country), QLatin1String(log.region),
+                       QLatin1String(log.site));
+        if (log.centralId != 0)
+            server.adminValue(
+                QStringLiteral("UPDATE tblLog SET Location_ID = :id WHERE "
+                               "Log_Observations = :tag RETURNING Log_ID"),
+                {{QStringLiteral("id"), log.centralId}, {QStringLiteral("tag"), tag}});
+    }
+
+    LogRun run(db);
+    QCOMPARE(run.go(server.sharedString()), TRunOutcome::Completed);
+    for (const auto &log : logs)
+        QVERIFY2(localText(QStringLiteral("SELECT Location_ID FROM tblLog WHERE "
+                                          "Log_Observations = :tag"),
+                           QLatin1String(log.tag))
+                         .toInt() == log.linked,
+                 log.tag);
 }
 
 void TestDiveLogs::renumberedLogsGoUpInTheSameRun()

@@ -126,6 +126,7 @@ void TfrmLocation::subOpen(const QString &countryName, const QString &regionName
     lblLocation_NameHint->subShow();
     m_storedLatitude = m_site.value(QStringLiteral("Location_Latitude")).toString();
     m_storedLongitude = m_site.value(QStringLiteral("Location_Longitude")).toString();
+    subShowPositionProblems();
     subShowChoices();
     subShowPictures();
     subShowLevel(false);
@@ -246,41 +247,51 @@ void TfrmLocation::cmdPhotoClick()
 
 bool TfrmLocation::subSetPicture(const QString &path, bool map)
 {
+    const QString column =
+        map ? QStringLiteral("Location_Map") : QStringLiteral("Location_Picture");
     // Both pictures are made as wide as the photo control.
     const TSitePicture picture = fnLoadSitePicture(path, imgLocation_Picture->width());
     if (!picture.error.isEmpty()) {
-        m_context.dialogs->message(picture.error);
+        const bool kept = !m_site.value(column).toByteArray().isEmpty();
+        m_context.dialogs->message(
+            kept ? picture.error + QStringLiteral("\nThe dive site keeps the picture it has.")
+                 : picture.error);
         return false;
     }
-    m_site.setValue(map ? QStringLiteral("Location_Map") : QStringLiteral("Location_Picture"),
-                    picture.stored);
+    m_site.setValue(column, picture.stored);
     subShowPictures();
     return true;
 }
 
-bool TfrmLocation::fnPositionsValid()
+void TfrmLocation::subShowPositionProblems()
 {
     const struct
     {
         QLineEdit *edit;
+        QLabel *problem;
         const QString &stored;
-        bool (*valid)(const QString &);
-        const char *message;
+        PositionAxis axis;
     } positions[] = {
-        {txtLocation_Latitude, m_storedLatitude, fnIsLatitude,
-         "Please enter the latitude as in the example (eg: 32\u00b003'34.11\"S), or leave it "
-         "empty."},
-        {txtLocation_Longitude, m_storedLongitude, fnIsLongitude,
-         "Please enter the longitude as in the example (115\u00b048'20.31\"E), or leave it "
-         "empty."}};
+        {txtLocation_Latitude, lblLatitudeProblem, m_storedLatitude, PositionAxis::Latitude},
+        {txtLocation_Longitude, lblLongitudeProblem, m_storedLongitude, PositionAxis::Longitude}};
     for (const auto &position : positions) {
         const QString text = position.edit->text();
-        if (!text.isEmpty() && text != position.stored && !position.valid(text)) {
-            m_context.dialogs->message(QString::fromUtf8(position.message));
-            pgLocation->setCurrentIndex(2);
-            position.edit->setFocus();
-            return false;
-        }
+        position.problem->setText(text == position.stored ? QString()
+                                                          : fnPositionProblem(text, position.axis));
+        position.problem->setVisible(!position.problem->text().isEmpty());
+    }
+}
+
+bool TfrmLocation::fnPositionsValid()
+{
+    subShowPositionProblems();
+    for (auto [edit, problem] : {std::pair{txtLocation_Latitude, lblLatitudeProblem},
+                                 std::pair{txtLocation_Longitude, lblLongitudeProblem}}) {
+        if (problem->text().isEmpty())
+            continue;
+        pgLocation->setCurrentWidget(tsDetails);
+        edit->setFocus();
+        return false;
     }
     return true;
 }

@@ -56,7 +56,8 @@ public:
     void cmdSaveClick();
     void cmdCancelClick();
     void cmdHelpClick();
-    // Resamples and stores a picture file; false (after telling why) when it is refused.
+    // Resamples and stores a picture file; false (after telling why) when it is refused,
+    // and the picture stored before stays.
     bool subSetPicture(const QString &path, bool map);
 
     bool changed() const { return m_changed; }
@@ -81,6 +82,11 @@ public:
     QLabel *lblVotes = nullptr;
     QLineEdit *txtLocation_Latitude = nullptr;
     QLineEdit *txtLocation_Longitude = nullptr;
+    // Beside each position field: what is wrong with the position typed, hidden while
+    // nothing is.
+    QLabel *lblLatitudeProblem = nullptr;
+    QLabel *lblLongitudeProblem = nullptr;
+    QWidget *tsDetails = nullptr;
     QButtonGroup *rgLocation_Access = nullptr;
     QLabel *imgLocation_Map = nullptr;
     QLabel *imgLocation_Picture = nullptr;
@@ -103,6 +109,9 @@ private:
     void subShowLevel(bool hover);
     void subShowPictures();
     void subShowChoices();
+    void subShowPositionProblems();
+    // False, with the page of the positions shown and the focus on the first wrong one,
+    // when a position the diver changed is not one.
     bool fnPositionsValid();
     // The region of the country that the region picker names (in any letter case), if any.
     std::shared_ptr<TRegion> fnPickedRegion() const;

@@ -87,7 +87,8 @@ void TfrmLocation::buildControls()
     pgLocation->setObjectName(QStringLiteral("pgLocation"));
     pgLocation->addTab(buildInformationPage(), QStringLiteral("Site Information"));
     pgLocation->addTab(buildDivingPage(), QStringLiteral("Diving"));
-    pgLocation->addTab(buildDetailsPage(), QStringLiteral("Location Details"));
+    tsDetails = buildDetailsPage();
+    pgLocation->addTab(tsDetails, QStringLiteral("Location Details"));
     pgLocation->addTab(buildPicturePage(imgLocation_Map, true), QStringLiteral("Dive Site Map"));
     pgLocation->addTab(buildPicturePage(imgLocation_Picture, false), QStringLiteral("Photo"));
     m_sharing = std::make_unique<editorparts::SharingPage>(
@@ -297,20 +298,31 @@ QWidget *TfrmLocation::buildDetailsPage()
     auto *layout = new QVBoxLayout(page);
     auto *position = new QGroupBox(QStringLiteral("Geographical Location"), page);
     auto *grid = new QGridLayout(position);
-    txtLocation_Latitude = new QLineEdit(position);
-    txtLocation_Latitude->setObjectName(QStringLiteral("txtLocation_Latitude"));
-    txtLocation_Latitude->setValidator(new TPositionValidator(fnLatitudePattern(), this));
-    m_binder->bind(txtLocation_Latitude, QStringLiteral("Location_Latitude"), 50);
-    txtLocation_Longitude = new QLineEdit(position);
-    txtLocation_Longitude->setObjectName(QStringLiteral("txtLocation_Longitude"));
-    txtLocation_Longitude->setValidator(new TPositionValidator(fnLongitudePattern(), this));
-    m_binder->bind(txtLocation_Longitude, QStringLiteral("Location_Longitude"), 50);
+    const auto positionField = [&](QLineEdit *&edit, QLabel *&problem, PositionAxis axis,
+                                   const QString &column) {
+        edit = new QLineEdit(position);
+        edit->setObjectName(QStringLiteral("txt") + column);
+        edit->setValidator(new TPositionTyping(axis, edit));
+        m_binder->bind(edit, column, 50);
+        problem = new QLabel(position);
+        problem->setObjectName(QStringLiteral("lbl") + column + QStringLiteral("_Problem"));
+        problem->setWordWrap(true);
+        problem->setStyleSheet(QStringLiteral("color: #c0161e;"));
+        problem->hide();
+        connect(edit, &QLineEdit::textChanged, this, [this] { subShowPositionProblems(); });
+    };
+    positionField(txtLocation_Latitude, lblLatitudeProblem, PositionAxis::Latitude,
+                  QStringLiteral("Location_Latitude"));
+    positionField(txtLocation_Longitude, lblLongitudeProblem, PositionAxis::Longitude,
+                  QStringLiteral("Location_Longitude"));
     grid->addWidget(new QLabel(QStringLiteral("Latitude:"), position), 0, 0);
     grid->addWidget(txtLocation_Latitude, 0, 1);
     grid->addWidget(example(QStringLiteral("eg: 32\u00b003'34.11\"S"), position), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Longitude:"), position), 1, 0);
-    grid->addWidget(txtLocation_Longitude, 1, 1);
-    grid->addWidget(example(QStringLiteral("115\u00b048'20.31\"E"), position), 1, 2);
+    grid->addWidget(lblLatitudeProblem, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Longitude:"), position), 2, 0);
+    grid->addWidget(txtLocation_Longitude, 2, 1);
+    grid->addWidget(example(QStringLiteral("115\u00b048'20.31\"E"), position), 2, 2);
+    grid->addWidget(lblLongitudeProblem, 3, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto *access = new QGroupBox(QStringLiteral("Access"), page);

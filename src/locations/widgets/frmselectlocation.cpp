@@ -26,7 +26,7 @@ QTreeWidgetItem *childByText(const QTreeWidget *tree, QTreeWidgetItem *parent, c
 }
 
 bool runPicker(PlaceLevels levels, QString &country, QString &region, QString *site, int depth,
-               QWidget *parent)
+               QWidget *parent, std::shared_ptr<TLocation> *chosenSite = nullptr)
 {
     foundation::Context &context = foundation::Context::current();
     TfrmSelectLocation frmSelectLocation(*context.countryList, context.frmData->imgFlags, levels,
@@ -35,6 +35,8 @@ bool runPicker(PlaceLevels levels, QString &country, QString &region, QString *s
     if (frmSelectLocation.exec() != QDialog::Accepted)
         return false;
     frmSelectLocation.subCopyChoice(country, region, site);
+    if (chosenSite)
+        *chosenSite = frmSelectLocation.fnChosenSite();
     return true;
 }
 
@@ -137,6 +139,12 @@ void TfrmSelectLocation::subCopyChoice(QString &country, QString &region, QStrin
     }
 }
 
+std::shared_ptr<TLocation> TfrmSelectLocation::fnChosenSite() const
+{
+    const PlaceNode *node = fnPlaceNode(m_chosen);
+    return node ? node->location() : nullptr;
+}
+
 void TfrmSelectLocation::tvLocationsChange(QTreeWidgetItem *item)
 {
     if (item && item->childCount() == 0 && subLoadChildren(item))
@@ -188,9 +196,10 @@ void TfrmSelectLocation::cmdSelectClick()
         reject();
 }
 
-bool SelectLocation(QString &country, QString &region, QString &site, int depth, QWidget *parent)
+bool SelectLocation(QString &country, QString &region, QString &site, int depth, QWidget *parent,
+                    std::shared_ptr<TLocation> *chosenSite)
 {
-    return runPicker(PlaceLevels::WithSites, country, region, &site, depth, parent);
+    return runPicker(PlaceLevels::WithSites, country, region, &site, depth, parent, chosenSite);
 }
 
 bool SelectCountryRegion(QString &country, QString &region, int depth, QWidget *parent)

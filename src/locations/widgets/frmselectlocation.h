@@ -3,6 +3,7 @@
 #include "placetreewidget.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -12,6 +13,7 @@ class QTreeWidgetItem;
 namespace locations {
 
 class TCountryList;
+class TLocation;
 
 // "Select Location": the catalogue as a tree in which the diver picks a country, a
 // region or (with sites) a dive site. It only reads the country list.
@@ -29,6 +31,8 @@ public:
                       int depth);
     // Copies the chosen node's names into the texts at and above its level.
     void subCopyChoice(QString &country, QString &region, QString *site) const;
+    // The dive site chosen, or none when the choice was a country or region.
+    std::shared_ptr<TLocation> fnChosenSite() const;
 
     QLabel *lblSelect;
     QTreeWidget *tvLocations;
@@ -54,9 +58,10 @@ private:
 };
 
 // The picker with dive sites, from a country (0), region (1) or site (2) field; the
-// texts change only when a place was chosen.
+// texts change only when a place was chosen. `chosenSite`, when given, receives the dive
+// site chosen, or none when a country or region was.
 bool SelectLocation(QString &country, QString &region, QString &site, int depth,
-                    QWidget *parent = nullptr);
+                    QWidget *parent = nullptr, std::shared_ptr<TLocation> *chosenSite = nullptr);
 // The picker with countries and regions only, from a country (0) or region (1) field.
 bool SelectCountryRegion(QString &country, QString &region, int depth, QWidget *parent = nullptr);
 
