@@ -1,5 +1,7 @@
 #include "placenames.h"
 
+#include "placematch.h"
+
 #include "foundation/queries.h"
 #include "foundation/textutil.h"
 
@@ -42,7 +44,7 @@ QString problemOf(const QString &name, const QString &namesake, const NameMessag
 
 bool fnSameName(const QString &a, const QString &b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return fnPlaceKey(a) == fnPlaceKey(b);
 }
 
 QString fnRegionNamesake(qint32 countryId, qint32 regionSeq, const QString &name)

@@ -11,7 +11,7 @@ namespace locations {
 
 inline constexpr int placeNameWidth = foundation::schema::placeNameWidth;
 
-// Names that differ only in letter case or in blanks around them are one name.
+// Names that differ only in letter case or in blanks (placematch.h) are one name.
 bool fnSameName(const QString &a, const QString &b);
 
 // The name of another region of the country that is the same name (a global region counts as
